@@ -1,0 +1,29 @@
+#pragma once
+// One whole device search: both broadcast passes on every socket, then HDS,
+// into a table emptied first.
+#include "discovery/BroadcastSearch.h"
+#include "discovery/DeviceTable.h"
+#include "discovery/HdsSearch.h"
+#include "platform/DiscoverySettings.h"
+
+namespace discovery {
+
+class DeviceSearch {
+public:
+    // Sets up the sockets of both searches; they live as long as this object.
+    explicit DeviceSearch(const platform::DiscoverySettings& settings);
+
+    // Runs on the caller's thread and blocks for at least one second per socket.
+    void Run();
+
+    const DeviceTable& table() const { return m_table; }
+    const BroadcastSearch& broadcast() const { return m_broadcast; }
+    const HdsSearch& hds() const { return m_hds; }
+
+private:
+    DeviceTable m_table;
+    BroadcastSearch m_broadcast;
+    HdsSearch m_hds;
+};
+
+}  // namespace discovery

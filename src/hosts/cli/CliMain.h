@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "hosts/cli/CliHost.h"
+#include "platform/DiscoverySettings.h"
+
+namespace hosts::cli {
+
+// Exit statuses of every subcommand.
+enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitClientFailure = 3 };
+
+// Runs the subcommand named by args[0]; args hold no common options any more.
+int RunCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost& host);
+
+void PrintUsage(std::FILE* out);
+
+}  // namespace hosts::cli

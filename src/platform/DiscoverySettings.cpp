@@ -1,0 +1,97 @@
+#include "platform/DiscoverySettings.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/LocalAddresses.h"
+
+namespace platform {
+namespace {
+
+bool parsePort(const std::string& text, unsigned short& out) {
+    unsigned v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || text.empty() || v > 65535) return false;
+    out = static_cast<unsigned short>(v);
+    return true;
+}
+
+bool parseScale(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v) || v <= 0) return false;
+        out = v;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> DiscoverySettings::searchAddresses() const {
+    return localAddresses.empty() ? LocalIpv4Addresses() : localAddresses;
+}
+
+bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, std::string& error) {
+    std::vector<std::string> rest;
+    DiscoverySettings& d = options.discovery;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
+                          name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
+                          name == "--program-dir" || name == "--log-file";
+        if (!takesValue) {
+            rest.push_back(name);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        bool ok = true;
+        unsigned ignored;
+        if (name == "--local") {
+            ok = parseIpv4(value, ignored);
+            if (ok) d.localAddresses.push_back(value);
+        } else if (name == "--broadcast") {
+            ok = parseEndpoint(value, d.broadcast);
+        } else if (name == "--multicast") {
+            ok = parseEndpoint(value, d.multicast);
+        } else if (name == "--hds") {
+            ok = parseEndpoint(value, d.hds);
+        } else if (name == "--scan-local-port") {
+            ok = parsePort(value, d.scanLocalPort);
+        } else if (name == "--hds-local-port") {
+            ok = parsePort(value, d.hdsLocalPort);
+        } else if (name == "--timing-scale") {
+            ok = parseScale(value, options.timingScale);
+        } else if (name == "--program-dir") {
+            options.programDir = value;
+        } else if (name == "--log-file") {
+            options.logPath = value;
+        }
+        if (!ok) {
+            error = "bad value for " + name + ": " + value;
+            return false;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+const char* CommonOptionsHelp() {
+    return "  --local ADDR            search from this local IPv4 address (repeatable) [every local address]\n"
+           "  --broadcast ADDR:PORT   broadcast destination of \"pc scan\" [255.255.255.255:60003]\n"
+           "  --multicast ADDR:PORT   multicast destination of \"pc scan\" [239.255.255.250:60003]\n"
+           "  --hds ADDR:PORT         destination of the HDS search [239.255.255.250:8002]\n"
+           "  --scan-local-port N     local port of the broadcast search, 0 = any [60002]\n"
+           "  --hds-local-port N      local port of the HDS search, 0 = any [8004]\n"
+           "  --timing-scale F        multiply every wait by F [1.0]\n"
+           "  --program-dir DIR       program folder (Timer.ini, per-device folders)\n"
+           "  --log-file PATH         log file [Log.txt in the current directory]\n";
+}
+
+}  // namespace platform

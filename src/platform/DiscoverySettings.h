@@ -1,0 +1,37 @@
+#pragma once
+// Where the searches send and listen, and the options every host accepts to
+// point them somewhere other than the real network (loopback, a namespace lab).
+#include <string>
+#include <vector>
+
+#include "platform/Socket.h"
+
+namespace platform {
+
+struct DiscoverySettings {
+    std::vector<std::string> localAddresses;  // empty: every local IPv4 address
+    Endpoint broadcast{"255.255.255.255", 60003};
+    Endpoint multicast{"239.255.255.250", 60003};
+    Endpoint hds{"239.255.255.250", 8002};
+    unsigned short scanLocalPort = 60002;
+    unsigned short hdsLocalPort = 8004;
+
+    // The addresses the searches bind to: the given ones, or the host's own.
+    std::vector<std::string> searchAddresses() const;
+};
+
+struct CommonOptions {
+    DiscoverySettings discovery;
+    double timingScale = 1.0;
+    std::string programDir;          // empty: the default program folder
+    std::string logPath = "Log.txt";
+};
+
+// Takes the options shared by every host out of args, wherever they stand, and
+// leaves the rest in order. Returns false with a message on a malformed option.
+bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, std::string& error);
+
+// One line per option, for usage texts.
+const char* CommonOptionsHelp();
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace platform {
+
+TcpSocket::TcpSocket() : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+
+bool TcpSocket::connect(const Endpoint& to, std::chrono::milliseconds timeout) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(to.port);
+    unsigned a;
+    if (!valid() || !parseIpv4(to.address, a)) return false;
+    sa.sin_addr.s_addr = a;
+
+    int fd = m_socket.fd();
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    bool ok = rc == 0;
+    if (!ok && errno == EINPROGRESS && m_socket.waitWritable(timeout) == WaitResult::Ready) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        ok = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return ok;
+}
+
+bool TcpSocket::setLinger(bool on, std::chrono::seconds time) {
+    linger l{on ? 1 : 0, static_cast<int>(time.count())};
+    return ::setsockopt(m_socket.fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l) == 0;
+}
+
+bool TcpSocket::setSendBuffer(int bytes) { return m_socket.setOption(SOL_SOCKET, SO_SNDBUF, bytes); }
+
+bool TcpSocket::sendAll(const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        long n = ::send(m_socket.fd(), p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+long TcpSocket::receiveSome(void* buffer, std::size_t capacity) {
+    for (;;) {
+        long n = ::recv(m_socket.fd(), buffer, capacity, 0);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// Text inside the program is UTF-8; GBK exists only at the edges that carry it
+// and is converted here, in one place.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// GBK bytes -> UTF-8. Bytes that do not convert become U+FFFD, so the result is
+// always valid UTF-8.
+std::string gbkToUtf8(std::string_view gbk);
+
+// UTF-8 -> GBK. Characters GBK cannot hold become "?".
+std::string utf8ToGbk(std::string_view utf8);
+
+// Byte length of the text once encoded as GBK: the limits devices enforce
+// count a Chinese character as two.
+std::size_t gbkLength(std::string_view utf8);
+
+bool isValidUtf8(std::string_view text);
+
+// Text of unknown encoding from a device: kept when it is valid UTF-8,
+// otherwise read as GBK.
+std::string deviceTextToUtf8(std::string_view bytes);
+
+// Cuts text to at most maxBytes without splitting a UTF-8 character.
+std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
+
+// The zero-terminated text at the start of a fixed-width field.
+std::string_view fieldText(const char* field, std::size_t width);
+
+std::string toUpperAscii(std::string_view text);
+
+}  // namespace platform

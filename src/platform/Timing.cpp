@@ -1,0 +1,31 @@
+#include "platform/Timing.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+Millis scale(Millis value, double factor) {
+    auto ms = static_cast<long long>(std::llround(static_cast<double>(value.count()) * factor));
+    return Millis{ms < 1 && value.count() > 0 ? 1 : ms};
+}
+
+Timing g_timing;
+
+}  // namespace
+
+Timing Timing::scaled(double factor) const {
+    Timing t = *this;
+    for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnect, &t.httpConnectBackoff,
+                      &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.tcpReply, &t.tcpTransfer,
+                      &t.tcpLinger, &t.kernelWriteFirstPoll, &t.kernelWritePoll, &t.kernelRebootWait,
+                      &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll})
+        *m = scale(*m, factor);
+    return t;
+}
+
+const Timing& timing() { return g_timing; }
+
+void setTimingScale(double factor) { g_timing = Timing{}.scaled(factor); }
+
+}  // namespace platform

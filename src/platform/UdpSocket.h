@@ -1,0 +1,40 @@
+#pragma once
+// A UDP/IPv4 socket with the options the searches set, by their wire names.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Socket.h"
+
+namespace platform {
+
+class UdpSocket {
+public:
+    // Creates the socket; valid() tells whether that worked.
+    UdpSocket();
+
+    bool valid() const { return m_socket.valid(); }
+    Socket& socket() { return m_socket; }
+
+    bool bind(const std::string& address, unsigned short port);
+    unsigned short localPort() const;
+
+    bool setBroadcast(bool on);
+    bool setReuseAddress(bool on);
+    bool setMulticastTtl(int ttl);
+    bool setMulticastLoop(bool on);
+    // Joins group on the interface with the given address ("0.0.0.0" = default).
+    bool joinGroup(const std::string& group, const std::string& interfaceAddress);
+
+    // Returns the bytes sent, or -1.
+    long sendTo(const Endpoint& to, const void* data, std::size_t size);
+    // Receives one datagram of at most capacity bytes; returns its size or -1.
+    long receive(void* buffer, std::size_t capacity, Endpoint* from = nullptr);
+
+    WaitResult waitReadable(std::chrono::milliseconds timeout) const { return m_socket.waitReadable(timeout); }
+
+private:
+    Socket m_socket;
+};
+
+}  // namespace platform
