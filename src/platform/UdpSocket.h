@@ -15,6 +15,7 @@ public:
 
     bool valid() const { return m_socket.valid(); }
     Socket& socket() { return m_socket; }
+    int fd() const { return m_socket.fd(); }
 
     bool bind(const std::string& address, unsigned short port);
     unsigned short localPort() const;

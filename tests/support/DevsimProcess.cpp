@@ -1,0 +1,44 @@
+#include "support/DevsimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+DevsimProcess::DevsimProcess(const nlohmann::json& lab) {
+    WriteFile(m_dir.file("lab.json"), lab.dump());
+    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
+        BinPath("devsim"), "--lab", m_dir.file("lab.json"), "--journal", m_dir.file("journal.jsonl"), "--lifetime", "300"});
+    std::string line;
+    if (!m_process->readLine(line, std::chrono::seconds(10))) {
+        ADD_FAILURE() << "devsim did not come up";
+        throw std::runtime_error("devsim did not come up");
+    }
+    auto ready = nlohmann::json::parse(line);
+    m_scan = ready.at("scan").get<std::vector<std::string>>();
+    m_hds = ready.at("hds").get<std::vector<std::string>>();
+}
+
+std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) const {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(ReadFile(m_dir.file("journal.jsonl")));
+    for (std::string line; std::getline(in, line);) {
+        auto entry = nlohmann::json::parse(line);
+        if (proto.empty() || entry.at("proto") == proto) out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address) {
+    return {{"address", address}, {"record", {{"mac", mac}, {"deviceNumber", deviceNumber}, {"version", "3.1.2-3.9.8761"}}}};
+}
+
+std::string FromHex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+}  // namespace testsupport

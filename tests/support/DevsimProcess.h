@@ -1,0 +1,39 @@
+#pragma once
+// A devsim process serving a lab on loopback for one test, with its journal.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class DevsimProcess {
+public:
+    // Starts devsim with the lab and waits until it is ready; fails the
+    // current test (ADD_FAILURE) and throws when it does not come up.
+    explicit DevsimProcess(const nlohmann::json& lab);
+
+    const std::vector<std::string>& scanEndpoints() const { return m_scan; }
+    const std::vector<std::string>& hdsEndpoints() const { return m_hds; }
+
+    // Every journal entry so far, optionally only those of one protocol.
+    std::vector<nlohmann::json> journal(const std::string& proto = {}) const;
+
+    void stop() { m_process->stop(); }
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<ChildProcess> m_process;
+    std::vector<std::string> m_scan;
+    std::vector<std::string> m_hds;
+};
+
+// A device of a lab file with the given MAC and device number, answering "pc scan".
+nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address = "127.0.0.1");
+
+std::string FromHex(const std::string& hex);
+
+}  // namespace testsupport

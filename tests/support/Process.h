@@ -1,0 +1,42 @@
+#pragma once
+// Child processes for end-to-end tests: devmgr runs to completion, devsim runs
+// beside the test until it is stopped.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+std::string BinPath(const std::string& name);  // build/bin/NAME
+
+struct ProcessResult {
+    int exitCode = -1;  // -1: killed by a signal or timed out
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with stdin fed from input; kills it after timeout.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                         const std::string& workingDir = {});
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // One line of standard output, without its line feed; false on end or time-out.
+    bool readLine(std::string& line, std::chrono::milliseconds timeout);
+    // SIGTERM, then SIGKILL if it has not ended within a second; returns its exit code.
+    int stop();
+    int pid() const { return m_pid; }
+
+private:
+    int m_pid = -1;
+    int m_out = -1;
+    std::string m_buffer;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,51 @@
+#pragma once
+// Answers the two searches for every device of the lab: "pc scan" with the
+// device's record, the HDS request with its text reply, each with the faults
+// switched on for the device.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "devsim/Journal.h"
+#include "devsim/Lab.h"
+#include "platform/UdpSocket.h"
+
+namespace devsim {
+
+class UdpResponder {
+public:
+    // Binds every listening endpoint of the lab; throws std::runtime_error when one fails.
+    UdpResponder(const Lab& lab, Journal& journal);
+
+    // The endpoints actually bound ("ADDR:PORT"), port 0 resolved.
+    std::vector<std::string> scanEndpoints() const;
+    std::vector<std::string> hdsEndpoints() const;
+
+    // Serves until stop becomes true.
+    void run(const std::atomic<bool>& stop);
+
+private:
+    struct Listener {
+        platform::UdpSocket socket;
+        platform::Endpoint bound;
+        bool hds;
+    };
+
+    void onDatagram(Listener& listener, const platform::Endpoint& from, std::string_view bytes);
+
+    struct Pending {
+        std::size_t listener;
+        platform::Endpoint to;
+        std::string bytes;
+    };
+
+    const Lab& m_lab;
+    Journal& m_journal;
+    std::vector<Listener> m_listeners;
+    // Replies waiting for their time; only the serving thread touches them.
+    std::multimap<std::chrono::steady_clock::time_point, Pending> m_pending;
+};
+
+}  // namespace devsim

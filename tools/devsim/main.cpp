@@ -1,0 +1,72 @@
+// devsim: simulates the devices of a lab file on real sockets.
+//
+//   devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS]
+//
+// Once every socket is bound it prints one JSON line on standard output:
+//   {"ready":true,"scan":["127.0.0.1:40001"],"hds":["127.0.0.1:40002"]}
+// and serves until SIGTERM, SIGINT, or the end of its lifetime (default 600 s).
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "devsim/Journal.h"
+#include "devsim/Lab.h"
+#include "devsim/UdpResponder.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) { g_stop = true; }
+
+int usage() {
+    std::fprintf(stderr, "usage: devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string labPath, journalPath, host;
+    int lifetime = 600;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        if (a == "--lab") labPath = argv[++i];
+        else if (a == "--journal") journalPath = argv[++i];
+        else if (a == "--host") host = argv[++i];
+        else if (a == "--lifetime") lifetime = std::atoi(argv[++i]);
+        else return usage();
+    }
+    if (labPath.empty() || lifetime <= 0) return usage();
+
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        devsim::Lab lab = devsim::LoadLab(labPath);
+        if (!host.empty()) devsim::KeepHost(lab, host);
+        devsim::Journal journal(journalPath);
+        devsim::UdpResponder udp(lab, journal);
+
+        nlohmann::json ready = {{"ready", true}, {"scan", udp.scanEndpoints()}, {"hds", udp.hdsEndpoints()},
+                                {"devices", lab.devices.size()}};
+        std::printf("%s\n", ready.dump().c_str());
+        std::fflush(stdout);
+
+        std::thread lifetimeGuard([lifetime] {
+            for (int i = 0; i < lifetime * 10 && !g_stop.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            g_stop = true;
+        });
+        udp.run(g_stop);
+        lifetimeGuard.join();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "devsim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
