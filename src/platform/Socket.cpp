@@ -15,7 +15,8 @@ WaitResult waitFor(int fd, short events, std::chrono::milliseconds timeout) {
     if (fd < 0) return WaitResult::Error;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        // rounded up, so a wait never ends before its time
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() < 0) left = std::chrono::milliseconds{0};
         pollfd p{fd, events, 0};
         int rc = ::poll(&p, 1, static_cast<int>(left.count()));

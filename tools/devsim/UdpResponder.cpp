@@ -79,7 +79,7 @@ void UdpResponder::run(const std::atomic<bool>& stop) {
         }
         int timeout = 100;
         if (!pending.empty()) {
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(pending.begin()->first - now).count();
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(pending.begin()->first - now).count();
             timeout = static_cast<int>(std::clamp<long long>(wait, 0, 100));
         }
         for (auto& p : fds) p.revents = 0;

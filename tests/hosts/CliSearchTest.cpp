@@ -1,0 +1,86 @@
+// devmgr as a process: start-up, usage, and the search command against devsim.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/DevsimProcess.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::BinPath;
+using testsupport::DevsimProcess;
+using testsupport::RunProcess;
+using testsupport::TempDir;
+
+std::vector<std::string> searchArgs(const DevsimProcess& sim, const std::string& log) {
+    return {BinPath("devmgr"), "search", "--local", "127.0.0.1", "--broadcast", sim.scanEndpoints()[0], "--multicast",
+            sim.scanEndpoints()[0], "--hds", sim.hdsEndpoints()[0], "--scan-local-port", "0", "--hds-local-port", "0",
+            "--timing-scale", "0.1", "--log-file", log};
+}
+
+TEST(CliSearch, ListsTheLabAsRowsAndAsJson) {
+    TempDir dir;
+    json lab = {{"scan", {"127.0.0.1:0"}},
+                {"hds", {"127.0.0.1:0"}},
+                {"devices",
+                 {{{"address", "127.0.0.1"},
+                   {"record", {{"mac", "00a1b2c3d4e5"}, {"deviceName", "门口"}, {"deviceNumber", "1001"}, {"version", "V2.1"}}}},
+                  {{"address", "127.0.0.1"},
+                   {"record", {{"mac", "00A1B2C3D4E6"}, {"deviceName", "考勤机"}, {"httpPort", 60005}, {"attendanceKind", 1}}}}}}};
+    DevsimProcess sim(lab);
+
+    auto args = searchArgs(sim, dir.file("Log.txt"));
+    args.push_back("--json");
+    auto result = RunProcess(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    json rows = json::parse(result.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size(), 19u);
+    EXPECT_EQ(rows[0][2], "门口");
+    EXPECT_EQ(rows[0][12], "00A1B2C3D4E5");
+    EXPECT_EQ(rows[0][16], "1.0.0.0-V2.1");
+    EXPECT_EQ(rows[1][1], "是(考勤机)");
+    EXPECT_EQ(rows[1][2], "考勤机");  // sent in GBK, shown in UTF-8
+    EXPECT_EQ(rows[1][17], "60005");
+
+    auto plain = RunProcess(searchArgs(sim, dir.file("Log.txt")));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    std::string first = plain.out.substr(0, plain.out.find('\n'));
+    std::string joined;
+    for (std::size_t i = 0; i < 19; ++i) joined += (i ? "\t" : "") + rows[0][i].get<std::string>();
+    EXPECT_EQ(first, joined);
+}
+
+TEST(CliStartup, UnopenableLogShowsTheMessageAndExits) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("Log.txt"));  // even root cannot open a folder for writing
+    auto result = RunProcess({BinPath("devmgr"), "search"}, "", std::chrono::seconds(10), dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "msgbox: log.txt打开失败\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(CliStartup, UsageAndBadOptions) {
+    TempDir dir;
+    std::string log = dir.file("Log.txt");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* errContains;
+    } cases[] = {
+        {{}, 2, "usage: devmgr"},
+        {{"nosuch"}, 2, "unknown command 'nosuch'"},
+        {{"search", "--timing-scale", "-1"}, 2, "bad value for --timing-scale"},
+        {{"search", "extra"}, 2, "unexpected argument 'extra'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {BinPath("devmgr"), "--log-file", log};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = RunProcess(argv);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.errContains;
+        EXPECT_NE(r.err.find(c.errContains), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
