@@ -1,7 +1,5 @@
 #include "support/DevsimProcess.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <stdexcept>
 
@@ -12,10 +10,7 @@ DevsimProcess::DevsimProcess(const nlohmann::json& lab) {
     m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
         BinPath("devsim"), "--lab", m_dir.file("lab.json"), "--journal", m_dir.file("journal.jsonl"), "--lifetime", "300"});
     std::string line;
-    if (!m_process->readLine(line, std::chrono::seconds(10))) {
-        ADD_FAILURE() << "devsim did not come up";
-        throw std::runtime_error("devsim did not come up");
-    }
+    if (!m_process->readLine(line, std::chrono::seconds(10))) throw std::runtime_error("devsim did not come up");
     auto ready = nlohmann::json::parse(line);
     m_scan = ready.at("scan").get<std::vector<std::string>>();
     m_hds = ready.at("hds").get<std::vector<std::string>>();

@@ -12,8 +12,8 @@ namespace testsupport {
 
 class DevsimProcess {
 public:
-    // Starts devsim with the lab and waits until it is ready; fails the
-    // current test (ADD_FAILURE) and throws when it does not come up.
+    // Starts devsim with the lab and waits until it is ready; throws when it
+    // does not come up.
     explicit DevsimProcess(const nlohmann::json& lab);
 
     const std::vector<std::string>& scanEndpoints() const { return m_scan; }

@@ -117,4 +117,11 @@ void KeepHost(Lab& lab, const std::string& address) {
     std::erase_if(lab.devices, [&](const SimDevice& d) { return d.address != address; });
 }
 
+void ListenOnLoopback(Lab& lab) {
+    lab.scanListen = {{"127.0.0.1", 0}};
+    lab.hdsListen = {{"127.0.0.1", 0}};
+    lab.scanGroups.clear();
+    lab.hdsGroups.clear();
+}
+
 }  // namespace devsim

@@ -40,4 +40,7 @@ Lab LoadLab(const std::string& path);
 // Keeps only the devices living at address (one host of a namespace lab).
 void KeepHost(Lab& lab, const std::string& address);
 
+// Hears both searches on 127.0.0.1, ports chosen by the system, no groups.
+void ListenOnLoopback(Lab& lab);
+
 }  // namespace devsim

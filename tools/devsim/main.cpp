@@ -1,7 +1,9 @@
 // devsim: simulates the devices of a lab file on real sockets.
 //
-//   devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS]
+//   devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS] [--loopback]
 //
+// --loopback hears both searches on 127.0.0.1 (ports chosen by the system)
+// instead of the lab file's endpoints and groups: the lab without namespaces.
 // Once every socket is bound it prints one JSON line on standard output:
 //   {"ready":true,"scan":["127.0.0.1:40001"],"hds":["127.0.0.1:40002"]}
 // and serves until SIGTERM, SIGINT, or the end of its lifetime (default 600 s).
@@ -23,7 +25,7 @@ std::atomic<bool> g_stop{false};
 void onSignal(int) { g_stop = true; }
 
 int usage() {
-    std::fprintf(stderr, "usage: devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS]\n");
+    std::fprintf(stderr, "usage: devsim --lab FILE [--journal FILE] [--host ADDR] [--lifetime SECONDS] [--loopback]\n");
     return 2;
 }
 
@@ -32,8 +34,13 @@ int usage() {
 int main(int argc, char** argv) {
     std::string labPath, journalPath, host;
     int lifetime = 600;
+    bool loopback = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--loopback") {
+            loopback = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         if (a == "--lab") labPath = argv[++i];
         else if (a == "--journal") journalPath = argv[++i];
@@ -50,6 +57,7 @@ int main(int argc, char** argv) {
     try {
         devsim::Lab lab = devsim::LoadLab(labPath);
         if (!host.empty()) devsim::KeepHost(lab, host);
+        if (loopback) devsim::ListenOnLoopback(lab);
         devsim::Journal journal(journalPath);
         devsim::UdpResponder udp(lab, journal);
 
