@@ -84,3 +84,49 @@ TEST(CliStartup, UsageAndBadOptions) {
 }
 
 }  // namespace
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Standard error of devmgr on a terminal, everything it drew there.
+std::string runWithTerminalStderr(const std::vector<std::string>& argv) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(slave, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string out;
+    char buf[4096];
+    for (long n; (n = ::read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(master);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST(CliSearch, ProgressLineOnlyOnATerminal) {
+    TempDir dir;
+    DevsimProcess sim({{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", json::array()}});
+    auto args = searchArgs(sim, dir.file("Log.txt"));
+    args[args.size() - 3] = "0.5";  // --timing-scale: ticks every 50 ms over a 600 ms search
+
+    std::string drawn = runWithTerminalStderr(args);
+    EXPECT_NE(drawn.find("\rSearching devices,please wait.... [#"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("[...."), std::string::npos) << drawn;  // the first frame, before any tick
+    EXPECT_TRUE(drawn.ends_with("\r\033[K")) << "the line is cleared at the end";
+
+    auto piped = RunProcess(args);
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, "");
+}
+
+}  // namespace

@@ -46,3 +46,15 @@ TEST(CommonOptions, MalformedValuesAreRefusedWithTheirName) {
 }
 
 }  // namespace
+
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+TEST(ProgramFolder, GivenFolderWinsElseTheExecutablesWhenWritable) {
+    EXPECT_EQ(platform::ProgramFolder("/some/where"), "/some/where");
+    // the test binary's folder is writable here
+    EXPECT_EQ(platform::ProgramFolder(), std::string(DEVMGR_BIN_DIR));
+}
+
+}  // namespace

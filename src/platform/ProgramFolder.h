@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The program folder (Timer.ini, per-device folders): the given folder when
+// not empty, else the executable's folder when it is writable, else
+// $XDG_DATA_HOME/devmgr (~/.local/share/devmgr), made when missing.
+std::string ProgramFolder(const std::string& given = {});
+
+}  // namespace platform
