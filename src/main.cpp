@@ -1,11 +1,12 @@
-// devmgr: the device-management tool. A subcommand runs the command line; the
-// graphical main window and the automation port come with their hosts.
+// devmgr: the device-management tool. A subcommand runs the command line,
+// --automation the automation port.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Startup.h"
 #include "hosts/cli/CliHost.h"
+#include "hosts/automation/AutomationMain.h"
 #include "hosts/cli/CliMain.h"
 #include "platform/DiscoverySettings.h"
 #include "platform/Timing.h"
@@ -19,6 +20,14 @@ int main(int argc, char** argv) {
         return hosts::cli::kExitUsage;
     }
     platform::setTimingScale(options.timingScale);
+
+    if (!args.empty() && args[0] == "--automation") {
+        if (args.size() > 1) {
+            std::fprintf(stderr, "devmgr --automation: unexpected argument '%s'\n", args[1].c_str());
+            return hosts::cli::kExitUsage;
+        }
+        return hosts::automation::RunAutomation(options);
+    }
 
     hosts::cli::CliHost host;
     if (!app::OpenLogAtStartup(options.logPath, host)) return hosts::cli::kExitFailed;

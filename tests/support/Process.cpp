@@ -92,17 +92,48 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     return result;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
-    int outPipe[2];
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool withInput) {
+    int outPipe[2], inPipe[2] = {-1, -1};
     if (::pipe2(outPipe, O_CLOEXEC)) throw std::runtime_error("pipe failed");
-    m_pid = spawn(argv, -1, outPipe[1], -1, {});
+    if (withInput && ::pipe2(inPipe, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+    ::signal(SIGPIPE, SIG_IGN);
+    m_pid = spawn(argv, inPipe[0], outPipe[1], -1, {});
     ::close(outPipe[1]);
+    if (withInput) ::close(inPipe[0]);
     m_out = outPipe[0];
+    m_in = inPipe[1];
 }
 
 ChildProcess::~ChildProcess() {
     stop();
     if (m_out >= 0) ::close(m_out);
+    if (m_in >= 0) ::close(m_in);
+}
+
+bool ChildProcess::writeLine(const std::string& line) {
+    std::string text = line + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        long n = ::write(m_in, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int ChildProcess::wait(std::chrono::milliseconds timeout) {
+    if (m_in >= 0) ::close(m_in);
+    m_in = -1;
+    auto deadline = Clock::now() + timeout;
+    int status = 0;
+    while (Clock::now() < deadline) {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return exitCodeOf(status);
+        }
+        ::usleep(5000);
+    }
+    return -1;
 }
 
 bool ChildProcess::readLine(std::string& line, std::chrono::milliseconds timeout) {

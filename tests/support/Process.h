@@ -22,13 +22,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::vector<std::string>& argv);
+    // withInput: the child's standard input is a pipe that writeLine feeds.
+    explicit ChildProcess(const std::vector<std::string>& argv, bool withInput = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // One line of standard output, without its line feed; false on end or time-out.
     bool readLine(std::string& line, std::chrono::milliseconds timeout);
+    bool writeLine(const std::string& line);
+    // Closes standard input and waits at most timeout for the exit; its code, -1 on time-out.
+    int wait(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL if it has not ended within a second; returns its exit code.
     int stop();
     int pid() const { return m_pid; }
@@ -36,6 +40,7 @@ public:
 private:
     int m_pid = -1;
     int m_out = -1;
+    int m_in = -1;
     std::string m_buffer;
 };
 

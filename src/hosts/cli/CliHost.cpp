@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -23,9 +24,31 @@ void drawProgress(std::FILE* err, const app::ProgressDlg& dlg) {
 
 CliHost::CliHost(std::FILE* err) : m_err(err), m_showProgress(::isatty(::fileno(err)) == 1) {}
 
-void CliHost::messageBox(const std::string& text, const std::string&) {
+int CliHost::runModal(platform::ui::Dialog&) {
+    throw std::logic_error("dialogs need the main window or --automation");
+}
+
+// Questions take their positive answer: a script asked for the operation.
+platform::ui::MessageAnswer CliHost::messageBox(const std::string& text, const std::string&,
+                                                platform::ui::MessageButtons buttons) {
     std::fprintf(m_err, "msgbox: %s\n", text.c_str());
     std::fflush(m_err);
+    return buttons == platform::ui::MessageButtons::YesNo ? platform::ui::MessageAnswer::Yes
+                                                          : platform::ui::MessageAnswer::Ok;
+}
+
+std::optional<std::string> CliHost::fileDialog(platform::ui::FileDialogKind, const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
+void CliHost::setClipboard(const std::string& text) { std::fprintf(m_err, "clipboard: %s\n", text.c_str()); }
+
+void CliHost::openUrl(const std::string& url) { std::fprintf(m_err, "url: %s\n", url.c_str()); }
+
+// The command line has no UI thread of its own: posted work runs at once, one at a time.
+void CliHost::post(std::function<void()> fn) {
+    std::lock_guard lock(m_postMutex);
+    fn();
 }
 
 void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) {

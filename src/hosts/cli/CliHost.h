@@ -3,6 +3,7 @@
 // "msgbox: TEXT"; the busy dialog becomes a progress line when standard error
 // is a terminal.
 #include <cstdio>
+#include <mutex>
 
 #include "platform/ui/UiHost.h"
 
@@ -12,12 +13,20 @@ class CliHost : public platform::ui::UiHost {
 public:
     explicit CliHost(std::FILE* err = stderr);
 
-    void messageBox(const std::string& text, const std::string& caption) override;
+    int runModal(platform::ui::Dialog& dialog) override;
+    platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
+                                           platform::ui::MessageButtons buttons) override;
+    std::optional<std::string> fileDialog(platform::ui::FileDialogKind kind, const std::string& filter,
+                                          const std::string& defaultName) override;
+    void setClipboard(const std::string& text) override;
+    void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
+    void post(std::function<void()> fn) override;
 
 private:
     std::FILE* m_err;
     bool m_showProgress;
+    std::mutex m_postMutex;
 };
 
 }  // namespace hosts::cli

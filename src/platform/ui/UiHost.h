@@ -1,23 +1,47 @@
 #pragma once
 // What a host (the Qt GUI, the automation port, the command line) offers the
-// toolkit-neutral code above it.
+// toolkit-neutral dialogs above it.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
 
+class Dialog;
+
 // The busy dialog's modes; the values are the dialog's own mode numbers.
 enum class BusyMode { Search = 0, SetDefault = 4, Import = 5 };
+
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+enum class FileDialogKind { Open, Save };
 
 class UiHost {
 public:
     virtual ~UiHost() = default;
 
-    virtual void messageBox(const std::string& text, const std::string& caption) = 0;
+    // Runs the dialog modally (nested in any running one); returns the value
+    // the dialog ended with.
+    virtual int runModal(Dialog& dialog) = 0;
 
-    // Shows the busy dialog of the mode while work runs, and closes it when work
-    // returns. Work never touches a dialog model.
+    virtual MessageAnswer messageBox(const std::string& text, const std::string& caption,
+                                     MessageButtons buttons = MessageButtons::Ok) = 0;
+
+    // filter in the "Name (*.ext)|*.ext|...||" form; the chosen full path, or
+    // nothing when the user cancels.
+    virtual std::optional<std::string> fileDialog(FileDialogKind kind, const std::string& filter,
+                                                  const std::string& defaultName = {}) = 0;
+
+    virtual void setClipboard(const std::string& text) = 0;
+    virtual void openUrl(const std::string& url) = 0;
+
+    // Shows the busy dialog of the mode while work runs off the UI thread, and
+    // closes it when work returns; rethrows what work throws. Work never
+    // touches a dialog model.
     virtual void runBusy(BusyMode mode, const std::function<void()>& work) = 0;
+
+    // Runs fn on the UI thread; the only way a worker reaches a dialog model.
+    virtual void post(std::function<void()> fn) = 0;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,198 @@
+#include "app/CVantrelDlg.h"
+
+#include <algorithm>
+
+#include "app/RunSearch.h"
+#include "platform/ui/UiLanguage.h"
+
+namespace app {
+namespace {
+
+struct ColumnTexts {
+    const char* startHeader;
+    int width;
+    const char* chinese;  // after a switch; nullptr: the header never changes
+    const char* english;
+};
+
+constexpr ColumnTexts kColumns[discovery::kDeviceColumns] = {
+    {"序列", 40, "序列", "Num"},
+    {"是否考勤设备", 100, nullptr, nullptr},
+    {"设备名", 130, "设备名", "Device Name"},
+    {"设备编号", 130, "设备编号", "Device ID"},
+    {"考勤机设备编号", 130, nullptr, nullptr},
+    {"设备注册账号", 100, "设备注册账号", "Device Login Account"},
+    {"与考勤服务器连接状态", 140, nullptr, nullptr},
+    {"485连线状态", 100, "考勤机状态", "AttendSta"},
+    {"TF卡状态", 100, "TF卡状态", "TFStatus"},
+    {"IP地址", 120, "IP地址", "IPAddress"},
+    {"子网掩码", 100, "子网掩码", "SubnetMask"},
+    {"网关", 100, "网关", "Gateway"},
+    {"MAC地址", 100, "MAC地址", "MacAddress"},
+    {"web端口", 60, "web端口", "Web Port"},
+    {"设备类型", 60, "设备类型", "Dev Type"},
+    {"视频通道数", 80, "视频通道数", "Num of Video Channel"},
+    {"版本号", 400, "版本号", "Version"},
+    {"Http端口", 0, "Http端口", "Http Port"},
+    {"产品型号", 0, "产品型号", "ProductModel"},
+};
+
+struct ControlTexts {
+    int id;
+    const char* chinese;
+    const char* english;
+};
+
+// What the language switch sets; the Chinese column differs from the
+// resource texts for 1012 and 1013.
+constexpr ControlTexts kLanguageTexts[] = {
+    {kLanguageLabel, "界面语言:", "Language:"},
+    {kRebootButton, "重启", "Reboot"},
+    {kSyncTimeButton, "与PC时间同步", "Sync PC Time"},
+    {kDeviceNameButton, "更新设备名", "Set Dev Name"},
+    {kCopyNumberButton, "复制设备编号", "Copy Device ID"},
+    {kLocalVideoButton, "本地视频播放", "Local Video"},
+    {kAppUpgradeButton, "升级应用库程序", "Update App or Lib"},
+    {kKernelUpgradeButton, "更新内核或固件", "Update Kernel or Firmware"},
+    {kNetworkButton, "网络参数设置", "Set Network"},
+    {kLogButton, "日志", "Log"},
+    {kPasswordButton, "修改设备密码", "Change Password"},
+    {kDeviceIdButton, "设置设备编号和产品型号", "Set DevID and ProduceID"},
+    {kSearchButton, "搜索", "Search"},
+    {kAttendParamButton, "考勤机参数设置", "AttendParam"},
+    {kAttendServerButton, "考勤服务器配置", "AttendServer"},
+};
+
+struct ButtonResource {
+    int id;
+    const char* text;
+};
+
+constexpr ButtonResource kBasicButtons[] = {
+    {kRebootButton, "重启"},           {kSyncTimeButton, "与PC时间同步"},     {kDeviceNameButton, "更新设备名"},
+    {kCopyNumberButton, "复制设备编号"}, {kLocalVideoButton, "本地视频播放"}, {kNetworkButton, "网络参数配置"},
+    {kLogButton, "日志"},              {kPasswordButton, "修改设备密码"},     {kAppUpgradeButton, "更新应用库程序"},
+    {kKernelUpgradeButton, "更新内核或固件"}, {kDeviceIdButton, "设置设备编号和产品型号"},
+};
+constexpr ButtonResource kBasicSecondRow[] = {{kSerialTypeButton, "串口类型设置"}, {kNtpButton, "NTP服务器设置"}};
+constexpr ButtonResource kAttendanceButtons[] = {
+    {kAttendParamButton, "考勤机参数设置"}, {kAttendInfoButton, "考勤信息管理"},   {kAttendTimeButton, "设置考勤时间"},
+    {kPhotoIpcServerButton, "拍照IPC服务器"}, {kBindPhotoIpcButton, "绑定拍照IPC"}, {kBindGateButton, "绑定闸机签到码"},
+    {kSpeakerButton, "设置音箱号"},          {kRemoteCardButton, "远距离刷卡参数"}, {kAttendServerButton, "考勤服务器配置"},
+};
+
+// Disabled while the list shows monitoring devices only.
+constexpr int kAttendanceOnlyButtons[] = {kAttendParamButton,    kAttendServerButton, kAttendInfoButton, kAttendTimeButton,
+                                          kPhotoIpcServerButton, kBindPhotoIpcButton, kSpeakerButton};
+
+const std::vector<std::string> kFilterItems = {"所有设备", "考勤设备", "监控设备"};
+const std::vector<std::string> kLanguageItems = {"简体中文", "English"};
+
+template <std::size_t N>
+std::vector<ui::LayoutItem> idsOf(const ButtonResource (&buttons)[N]) {
+    std::vector<ui::LayoutItem> ids;
+    for (const auto& b : buttons) ids.emplace_back(b.id);
+    return ids;
+}
+
+}  // namespace
+
+CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
+    : Dialog(host, "CVantrelDlg", kMainDialog, "设备管理工具"), m_settings(std::move(settings)) {
+    m_list = &add<ui::ListView>(kDeviceList);
+    add<ui::Button>(kSearchButton, "搜索");
+    for (const auto& b : kBasicButtons) add<ui::Button>(b.id, b.text);
+    for (const auto& b : kBasicSecondRow) add<ui::Button>(b.id, b.text);
+    for (const auto& b : kAttendanceButtons) add<ui::Button>(b.id, b.text);
+    add<ui::StaticText>(kFilterLabel, "列表显示:");
+    m_filterCombo = &add<ui::ComboBox>(kFilterCombo);
+    add<ui::StaticText>(kLanguageLabel, "界面语言:");
+    m_languageCombo = &add<ui::ComboBox>(kLanguageCombo);
+    add<ui::Button>(ui::IDOK).visible = false;  // the hidden default button
+
+    layout({
+        ui::group("基础功能", {ui::row(idsOf(kBasicButtons)), ui::row(idsOf(kBasicSecondRow))}, kBasicGroup),
+        ui::group("考勤机特色功能(带有考勤机的设备是拍照IPC)", {ui::row(idsOf(kAttendanceButtons))}, kAttendanceGroup),
+        ui::row({kFilterLabel, kFilterCombo, kSearchButton, ui::stretch(), kLanguageLabel, kLanguageCombo}),
+        kDeviceList,
+    });
+
+    on(ui::Event::Init, [this] { onInit(); });
+    on(ui::Event::Close, [this] { onClose(); });
+    on(kSearchButton, ui::Event::Clicked, [this] { onSearch(); });
+    on(kLanguageCombo, ui::Event::SelectionChanged, [this] { onLanguageChange(); });
+    on(kFilterCombo, ui::Event::SelectionChanged, [this] { onFilterChange(); });
+}
+
+CVantrelDlg::~CVantrelDlg() = default;
+
+void CVantrelDlg::onInit() {
+    setCaption(std::string("设备管理工具:") + kToolVersion);
+    find(kLanguageLabel)->visible = false;
+    m_languageCombo->visible = false;
+    m_languageCombo->setItems(kLanguageItems, 0);
+
+    m_list->columns.clear();
+    for (const auto& c : kColumns) m_list->columns.push_back({c.startHeader, c.width});
+
+    find(kAttendServerButton)->visible = false;
+    find(kDeviceIdButton)->visible = false;
+
+    m_filterCombo->setItems(kFilterItems, 0);
+    m_filter = 0;
+
+    // No search at start: the list stays empty until the user asks.
+    m_search = std::make_unique<discovery::DeviceSearch>(m_settings);
+    updateButtonStates();
+}
+
+const discovery::DeviceTable& CVantrelDlg::table() const { return m_search ? m_search->table() : m_emptyTable; }
+
+void CVantrelDlg::onSearch() {
+    if (!m_search) return;
+    RunSearch(host(), *m_search, m_filter);
+    refillList();
+}
+
+void CVantrelDlg::refillList() {
+    m_list->clearRows();
+    for (auto& row : discovery::FillDeviceList(table().records(), m_filter))
+        m_list->addRow(std::vector<std::string>(row.begin(), row.end()));
+}
+
+void CVantrelDlg::onLanguageChange() {
+    platform::ui::UiLanguage = m_languageCombo->selectedText() != "English" ? 1 : 0;
+    for (const auto& t : kLanguageTexts) find(t.id)->text = ui::tr(t.chinese, t.english);
+    for (std::size_t i = 0; i < std::size(kColumns); ++i)
+        if (kColumns[i].chinese) m_list->columns[i].header = ui::tr(kColumns[i].chinese, kColumns[i].english);
+}
+
+void CVantrelDlg::onFilterChange() {
+    m_filter = m_filterCombo->selected;
+    refillList();
+    updateButtonStates();
+}
+
+void CVantrelDlg::setActionAvailable(int buttonId, bool available) {
+    std::erase(m_unavailable, buttonId);
+    if (!available) m_unavailable.push_back(buttonId);
+    updateButtonStates();
+}
+
+void CVantrelDlg::updateButtonStates() {
+    for (const auto& c : controls()) {
+        if (c->kind() != ui::ControlKind::Button) continue;
+        bool attendanceOnly = std::find(std::begin(kAttendanceOnlyButtons), std::end(kAttendanceOnlyButtons), c->id()) !=
+                              std::end(kAttendanceOnlyButtons);
+        bool available = std::find(m_unavailable.begin(), m_unavailable.end(), c->id()) == m_unavailable.end();
+        c->enabled = available && !(attendanceOnly && m_filter == discovery::kFilterMonitoring);
+    }
+}
+
+void CVantrelDlg::onClose() {
+    // the search sockets close with the window
+    m_search.reset();
+    end(ui::IDCANCEL);
+}
+
+}  // namespace app

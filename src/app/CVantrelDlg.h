@@ -1,0 +1,84 @@
+#pragma once
+// The main window: the device list, the search, the list filter, the language
+// switch, and one button per device action.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "discovery/DeviceSearch.h"
+#include "platform/DiscoverySettings.h"
+#include "platform/ui/Dialog.h"
+
+namespace app {
+
+namespace ui = platform::ui;
+
+inline constexpr const char* kToolVersion = "7.0.0010";
+
+// Resource ids of dialog 102.
+enum MainWindowId : int {
+    kMainDialog = 102,
+    kDeviceList = 1000,
+    kSearchButton = 1001,
+    kRebootButton = 1011,
+    kAppUpgradeButton = 1012,
+    kNetworkButton = 1013,
+    kLogButton = 1023,
+    kSyncTimeButton = 1042,
+    kCopyNumberButton = 1043,
+    kDeviceIdButton = 1045,
+    kKernelUpgradeButton = 1047,
+    kSerialTypeButton = 1048,
+    kLocalVideoButton = 1049,
+    kDeviceNameButton = 1050,
+    kNtpButton = 1051,
+    kPasswordButton = 1053,
+    kLanguageCombo = 1203,
+    kLanguageLabel = 1204,
+    kAttendParamButton = 1258,
+    kAttendServerButton = 1259,
+    kAttendInfoButton = 1260,
+    kAttendTimeButton = 1261,
+    kPhotoIpcServerButton = 1262,
+    kBindPhotoIpcButton = 1263,
+    kSpeakerButton = 1264,
+    kBindGateButton = 1275,
+    kFilterLabel = 1279,
+    kFilterCombo = 1280,
+    kRemoteCardButton = 1306,
+    kBasicGroup = 1500,       // group boxes carry no id of their own in the
+    kAttendanceGroup = 1501,  // resource; these give the layout a handle
+};
+
+class CVantrelDlg : public ui::Dialog {
+public:
+    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings);
+    ~CVantrelDlg() override;
+
+    ui::ListView& list() { return *m_list; }
+    const discovery::DeviceTable& table() const;
+    int listFilter() const { return m_filter; }
+
+    // Whether a button's action is available at all (its dialog registered).
+    void setActionAvailable(int buttonId, bool available);
+
+private:
+    void onInit();
+    void onSearch();
+    void onLanguageChange();
+    void onFilterChange();
+    void onClose();
+    void refillList();
+    void updateButtonStates();
+
+    platform::DiscoverySettings m_settings;
+    std::unique_ptr<discovery::DeviceSearch> m_search;
+    discovery::DeviceTable m_emptyTable;
+    ui::ListView* m_list = nullptr;
+    ui::ComboBox* m_filterCombo = nullptr;
+    ui::ComboBox* m_languageCombo = nullptr;
+    int m_filter = 0;
+    std::vector<int> m_unavailable;
+};
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// The automation port: drives the same dialog models the GUI shows from JSON
+// lines, reporting what a user would see as events.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hosts/automation/LineChannel.h"
+#include "platform/ui/Dialog.h"
+
+namespace hosts::automation {
+
+class AutomationHost : public platform::ui::UiHost {
+public:
+    AutomationHost(int in, int out);
+
+    int runModal(platform::ui::Dialog& dialog) override;
+    platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
+                                           platform::ui::MessageButtons buttons) override;
+    std::optional<std::string> fileDialog(platform::ui::FileDialogKind kind, const std::string& filter,
+                                          const std::string& defaultName) override;
+    void setClipboard(const std::string& text) override;
+    void openUrl(const std::string& url) override;
+    void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
+    void post(std::function<void()> fn) override;
+
+    bool quitRequested() const { return m_quit; }
+
+private:
+    // One op on the dialog on top; the reply's fields, or an error text.
+    nlohmann::json handleOp(const nlohmann::json& op);
+    void runOp(const std::string& line);
+    // Runs a handler the way a host must: an escaping exception becomes one message box.
+    void guarded(const std::function<void()>& fn);
+    platform::ui::Control& operable(const nlohmann::json& op);
+    void runPosted();
+    void announceClose(platform::ui::Dialog& dialog);
+
+    LineChannel m_channel;
+    std::vector<platform::ui::Dialog*> m_stack;
+    std::deque<std::string> m_messageAnswers;
+    std::deque<std::optional<std::string>> m_fileAnswers;
+    std::mutex m_postMutex;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_postQueue;
+    std::set<platform::ui::Dialog*> m_announcedClose;
+    bool m_quit = false;
+};
+
+}  // namespace hosts::automation

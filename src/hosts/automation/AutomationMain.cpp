@@ -1,0 +1,19 @@
+#include "hosts/automation/AutomationMain.h"
+
+#include <unistd.h>
+
+#include "app/CVantrelDlg.h"
+#include "app/Startup.h"
+#include "hosts/automation/AutomationHost.h"
+
+namespace hosts::automation {
+
+int RunAutomation(const platform::CommonOptions& options) {
+    AutomationHost host(STDIN_FILENO, STDOUT_FILENO);
+    if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    app::CVantrelDlg mainWindow(host, options.discovery);
+    host.runModal(mainWindow);
+    return host.quitRequested() ? 0 : 1;
+}
+
+}  // namespace hosts::automation

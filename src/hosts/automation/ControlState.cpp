@@ -1,0 +1,48 @@
+#include "hosts/automation/ControlState.h"
+
+namespace hosts::automation {
+namespace {
+
+using namespace platform::ui;
+
+nlohmann::json indicesOf(const std::vector<bool>& flags) {
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+nlohmann::json ControlState(const Control& c) {
+    nlohmann::json j = {{"kind", KindName(c.kind())}, {"text", c.text}, {"enabled", c.enabled}, {"visible", c.visible}};
+    if (auto* box = dynamic_cast<const CheckBox*>(&c)) j["checked"] = box->checked;
+    if (auto* combo = dynamic_cast<const ComboBox*>(&c)) {
+        j["items"] = combo->items;
+        j["selected"] = combo->selected;
+    }
+    if (auto* list = dynamic_cast<const ListView*>(&c)) {
+        nlohmann::json columns = nlohmann::json::array();
+        for (const auto& col : list->columns) columns.push_back({{"header", col.header}, {"width", col.width}});
+        j["columns"] = columns;
+        j["rows"] = list->rows;
+        j["selected_rows"] = indicesOf(list->selectedRows);
+        j["checked_rows"] = indicesOf(list->checkedRows);
+    }
+    if (auto* slider = dynamic_cast<const Slider*>(&c)) {
+        j["pos"] = slider->pos;
+        j["range"] = {slider->minimum, slider->maximum};
+    }
+    if (auto* bar = dynamic_cast<const ProgressBar*>(&c)) {
+        j["pos"] = bar->pos;
+        j["range"] = {bar->minimum, bar->maximum};
+    }
+    if (auto* panel = dynamic_cast<const PlayerPanel*>(&c)) j["channel"] = panel->channel;
+    if (auto* edit = dynamic_cast<const Edit*>(&c)) {
+        j["password"] = edit->password;
+        j["read_only"] = edit->readOnly;
+    }
+    return j;
+}
+
+}  // namespace hosts::automation

@@ -1,0 +1,67 @@
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button: return "button";
+        case ControlKind::Edit: return "edit";
+        case ControlKind::IpAddress: return "ip_address";
+        case ControlKind::CheckBox: return "check_box";
+        case ControlKind::Radio: return "radio";
+        case ControlKind::ComboBox: return "combo_box";
+        case ControlKind::ListBox: return "list_box";
+        case ControlKind::ListView: return "list_view";
+        case ControlKind::Slider: return "slider";
+        case ControlKind::DatePicker: return "date_picker";
+        case ControlKind::TimePicker: return "time_picker";
+        case ControlKind::StaticText: return "static_text";
+        case ControlKind::GroupBox: return "group_box";
+        case ControlKind::ProgressBar: return "progress_bar";
+        case ControlKind::PlayerPanel: return "player_panel";
+    }
+    return "unknown";
+}
+
+void ComboBox::setItems(std::vector<std::string> list, int select) {
+    items = std::move(list);
+    selected = select < static_cast<int>(items.size()) ? select : -1;
+    text = selectedText();
+}
+
+std::string ComboBox::selectedText() const {
+    return selected >= 0 && selected < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(selected)] : "";
+}
+
+void ListView::clearRows() {
+    rows.clear();
+    selectedRows.clear();
+    checkedRows.clear();
+}
+
+void ListView::addRow(std::vector<std::string> cells) {
+    cells.resize(columns.size());
+    rows.push_back(std::move(cells));
+    selectedRows.push_back(false);
+    checkedRows.push_back(false);
+}
+
+void ListView::setCell(std::size_t row, std::size_t column, std::string value) {
+    if (row < rows.size() && column < rows[row].size()) rows[row][column] = std::move(value);
+}
+
+std::string ListView::cell(std::size_t row, std::size_t column) const {
+    return row < rows.size() && column < rows[row].size() ? rows[row][column] : "";
+}
+
+int ListView::firstSelected() const {
+    for (std::size_t i = 0; i < selectedRows.size(); ++i)
+        if (selectedRows[i]) return static_cast<int>(i);
+    return -1;
+}
+
+void ListView::selectOnly(int row) {
+    for (std::size_t i = 0; i < selectedRows.size(); ++i) selectedRows[i] = static_cast<int>(i) == row;
+}
+
+}  // namespace platform::ui

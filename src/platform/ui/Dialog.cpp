@@ -1,0 +1,52 @@
+#include "platform/ui/Dialog.h"
+
+namespace platform::ui {
+
+Dialog::Dialog(UiHost& host, std::string className, int resourceId, std::string caption)
+    : m_host(host), m_className(std::move(className)), m_resourceId(resourceId), m_caption(std::move(caption)) {}
+
+Dialog::~Dialog() = default;
+
+Control* Dialog::find(int id) const {
+    for (const auto& c : m_controls)
+        if (c->id() == id) return c.get();
+    return nullptr;
+}
+
+bool Dialog::hasHandler(int id, Event event) const { return m_handlers.count({id, event}) != 0; }
+
+void Dialog::dispatch(int id, Event event) {
+    auto it = m_handlers.find({id, event});
+    if (it != m_handlers.end()) {
+        // a copy: the handler may replace itself
+        Handler handler = it->second;
+        handler();
+        return;
+    }
+    if (event == Event::Close) end(IDCANCEL);
+    if (event == Event::Clicked && (id == IDOK || id == IDCANCEL)) end(id);
+}
+
+void Dialog::dispatchKey(Key key) {
+    // Enter presses the default button, Escape the cancel button, as a user expects.
+    int id = key == Key::Enter ? IDOK : IDCANCEL;
+    Control* button = find(id);
+    if (button && (!button->enabled || !button->visible) && hasHandler(id, Event::Clicked)) return;
+    dispatch(id, Event::Clicked);
+}
+
+int Dialog::runModal() {
+    m_ended = false;
+    return m_host.runModal(*this);
+}
+
+void Dialog::end(int result) {
+    m_ended = true;
+    m_result = result;
+}
+
+MessageAnswer Dialog::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    return m_host.messageBox(text, caption, buttons);
+}
+
+}  // namespace platform::ui

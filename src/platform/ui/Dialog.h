@@ -1,0 +1,102 @@
+#pragma once
+// A dialog as plain C++: its controls keyed by resource id, one handler per
+// control event (the message map), and a layout a host can draw.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UiHost.h"
+
+namespace platform::ui {
+
+// The ids of the standard buttons, which are also the results they end with.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+enum class Event {
+    Init,              // the dialog is up (dialog-level)
+    Close,             // the close box (dialog-level); unhandled, it ends with IDCANCEL
+    Clicked,
+    DoubleClicked,     // a list-view row
+    SelectionChanged,  // combo, list box, list view
+    TextChanged,
+    SliderStep,
+    SliderReleased,
+    MouseDown,
+    MouseUp,
+};
+
+enum class Key { Enter, Escape };
+
+class Dialog {
+public:
+    using Handler = std::function<void()>;
+
+    Dialog(UiHost& host, std::string className, int resourceId, std::string caption);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    const std::string& className() const { return m_className; }
+    int resourceId() const { return m_resourceId; }
+    const std::string& caption() const { return m_caption; }
+    void setCaption(std::string caption) { m_caption = std::move(caption); }
+    UiHost& host() { return m_host; }
+
+    Control* find(int id) const;
+    template <typename T>
+    T* findAs(int id) const {
+        return dynamic_cast<T*>(find(id));
+    }
+    const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
+    const LayoutItem& layoutRoot() const { return m_layout; }
+
+    // Host side: runs the handler of the event, with the default behaviour of
+    // the standard buttons and the close box where there is none. Exceptions
+    // pass to the host, which shows them.
+    void dispatch(int id, Event event);
+    void dispatchKey(Key key);
+    bool hasHandler(int id, Event event) const;
+
+    // Runs this dialog modally on its host; returns the value it ended with.
+    int runModal();
+    void end(int result);
+    bool ended() const { return m_ended; }
+    int result() const { return m_result; }
+    // Host side: a fresh modal run.
+    void resetEnd() { m_ended = false; }
+
+protected:
+    template <typename T, typename... Args>
+    T& add(int id, Args&&... args) {
+        auto control = std::make_unique<T>(id, std::forward<Args>(args)...);
+        T& ref = *control;
+        m_controls.push_back(std::move(control));
+        return ref;
+    }
+    void on(Event event, Handler handler) { on(0, event, std::move(handler)); }
+    void on(int id, Event event, Handler handler) { m_handlers[{id, event}] = std::move(handler); }
+    // The dialog's layout: its items stacked top to bottom.
+    void layout(std::vector<LayoutItem> items) { m_layout = column(std::move(items)); }
+
+    MessageAnswer messageBox(const std::string& text, const std::string& caption = {},
+                             MessageButtons buttons = MessageButtons::Ok);
+
+private:
+    UiHost& m_host;
+    std::string m_className;
+    int m_resourceId;
+    std::string m_caption;
+    std::vector<std::unique_ptr<Control>> m_controls;
+    std::map<std::pair<int, Event>, Handler> m_handlers;
+    LayoutItem m_layout{LayoutItem::Kind::Column};
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+}  // namespace platform::ui

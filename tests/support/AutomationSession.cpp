@@ -1,0 +1,68 @@
+#include "support/AutomationSession.h"
+
+#include <stdexcept>
+
+#include "support/DevsimProcess.h"
+
+namespace testsupport {
+
+std::vector<nlohmann::json> OpResult::eventsOf(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+        if (e.value("event", "") == kind) out.push_back(e);
+    return out;
+}
+
+std::vector<std::string> OpResult::messages() const {
+    std::vector<std::string> out;
+    for (const auto& e : eventsOf("msgbox")) out.push_back(e.at("text"));
+    return out;
+}
+
+AutomationSession::AutomationSession(const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> argv = {BinPath("devmgr"), "--automation", "--log-file", m_dir.file("Log.txt"),
+                                     "--program-dir", m_dir.path()};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    m_process = std::make_unique<ChildProcess>(argv, true);
+    // the main window's opening comes unasked
+    std::string line;
+    while (m_process->readLine(line, std::chrono::seconds(10))) {
+        auto event = nlohmann::json::parse(line);
+        m_startEvents.push_back(event);
+        if (event.value("event", "") == "dialog" && event.value("action", "") == "open") return;
+    }
+    throw std::runtime_error("devmgr --automation did not open its main window");
+}
+
+OpResult AutomationSession::send(nlohmann::json op) {
+    op["seq"] = ++m_seq;
+    if (!m_process->writeLine(op.dump())) throw std::runtime_error("devmgr --automation is gone");
+    OpResult result;
+    std::string line;
+    while (m_process->readLine(line, std::chrono::seconds(60))) {
+        auto message = nlohmann::json::parse(line);
+        if (message.contains("event")) {
+            result.events.push_back(std::move(message));
+        } else if (message.value("seq", -1) == m_seq) {
+            result.reply = std::move(message);
+            return result;
+        }
+    }
+    throw std::runtime_error("no reply to " + op.dump());
+}
+
+nlohmann::json AutomationSession::state(int id) {
+    auto r = send({{"op", "state"}, {"id", id}});
+    if (!r.reply.value("ok", false)) throw std::runtime_error("state failed: " + r.reply.dump());
+    return r.reply.at("control");
+}
+
+int AutomationSession::exitCode(std::chrono::milliseconds timeout) { return m_process->wait(timeout); }
+
+std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale) {
+    return {"--local",         "127.0.0.1", "--broadcast",      sim.scanEndpoints().at(0), "--multicast",
+            sim.scanEndpoints().at(0), "--hds", sim.hdsEndpoints().at(0), "--scan-local-port", "0",
+            "--hds-local-port", "0",         "--timing-scale",   std::to_string(timingScale)};
+}
+
+}  // namespace testsupport

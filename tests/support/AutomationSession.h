@@ -1,0 +1,49 @@
+#pragma once
+// devmgr --automation as a test drives it: one op at a time, the events it
+// caused and its reply.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+struct OpResult {
+    std::vector<nlohmann::json> events;
+    nlohmann::json reply;
+
+    // The events of one kind ("msgbox", "dialog", ...).
+    std::vector<nlohmann::json> eventsOf(const std::string& kind) const;
+    // The texts of the message boxes shown.
+    std::vector<std::string> messages() const;
+};
+
+class AutomationSession {
+public:
+    // extraArgs: options after --automation (endpoints, timing scale, ...).
+    explicit AutomationSession(const std::vector<std::string>& extraArgs);
+
+    // Sends the op with the next seq; returns once its reply has come.
+    OpResult send(nlohmann::json op);
+    // The events written before the first op (the main window opening).
+    const std::vector<nlohmann::json>& startEvents() const { return m_startEvents; }
+
+    nlohmann::json state(int id);
+    int exitCode(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    const TempDir& dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    std::unique_ptr<ChildProcess> m_process;
+    std::vector<nlohmann::json> m_startEvents;
+    int m_seq = 0;
+};
+
+// The options that point devmgr's searches at a devsim on loopback.
+class DevsimProcess;
+std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale = 0.1);
+
+}  // namespace testsupport
