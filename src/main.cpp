@@ -1,5 +1,5 @@
-// devmgr: the device-management tool. A subcommand runs the command line,
-// --automation the automation port.
+// devmgr: the device-management tool. Without arguments the main window,
+// --automation the automation port, a subcommand the command line.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "hosts/cli/CliHost.h"
 #include "hosts/automation/AutomationMain.h"
 #include "hosts/cli/CliMain.h"
+#include "hosts/qt/QtMain.h"
 #include "platform/DiscoverySettings.h"
 #include "platform/Timing.h"
 
@@ -29,12 +30,28 @@ int main(int argc, char** argv) {
         return hosts::automation::RunAutomation(options);
     }
 
+    if (args.empty()) return hosts::qt::RunGui(options, argc, argv);
+    if (args[0] == "--screenshot") {
+        // a picture of the main window, for the docs and for checking its look
+        hosts::qt::ScreenshotRequest request;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--search")
+                request.search = true;
+            else if (request.path.empty())
+                request.path = args[i];
+        }
+        if (request.path.empty()) {
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search]\n");
+            return hosts::cli::kExitUsage;
+        }
+        return hosts::qt::RunGui(options, argc, argv, request);
+    }
+    if (args[0] == "--help" || args[0] == "-h") {
+        hosts::cli::PrintUsage(stdout);
+        return hosts::cli::kExitOk;
+    }
+
     hosts::cli::CliHost host;
     if (!app::OpenLogAtStartup(options.logPath, host)) return hosts::cli::kExitFailed;
-
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        hosts::cli::PrintUsage(args.empty() ? stderr : stdout);
-        return args.empty() ? hosts::cli::kExitUsage : hosts::cli::kExitOk;
-    }
     return hosts::cli::RunCommand(args, options, host);
 }

@@ -110,6 +110,7 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     m_languageCombo = &add<ui::ComboBox>(kLanguageCombo);
     add<ui::Button>(ui::IDOK).visible = false;  // the hidden default button
 
+    size(735, 384);
     layout({
         ui::group("基础功能", {ui::row(idsOf(kBasicButtons)), ui::row(idsOf(kBasicSecondRow))}, kBasicGroup),
         ui::group("考勤机特色功能(带有考勤机的设备是拍照IPC)", {ui::row(idsOf(kAttendanceButtons))}, kAttendanceGroup),

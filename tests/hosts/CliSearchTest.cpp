@@ -69,7 +69,8 @@ TEST(CliStartup, UsageAndBadOptions) {
         int exitCode;
         const char* errContains;
     } cases[] = {
-        {{}, 2, "usage: devmgr"},
+        {{"--help"}, 0, ""},
+        {{}, 1, "no display"},
         {{"nosuch"}, 2, "unknown command 'nosuch'"},
         {{"search", "--timing-scale", "-1"}, 2, "bad value for --timing-scale"},
         {{"search", "extra"}, 2, "unexpected argument 'extra'"},

@@ -55,6 +55,9 @@ public:
     }
     const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
     const LayoutItem& layoutRoot() const { return m_layout; }
+    // The dialog's size in dialog units as its resource gives it; 0: fit the layout.
+    int widthUnits() const { return m_widthUnits; }
+    int heightUnits() const { return m_heightUnits; }
 
     // Host side: runs the handler of the event, with the default behaviour of
     // the standard buttons and the close box where there is none. Exceptions
@@ -83,6 +86,10 @@ protected:
     void on(int id, Event event, Handler handler) { m_handlers[{id, event}] = std::move(handler); }
     // The dialog's layout: its items stacked top to bottom.
     void layout(std::vector<LayoutItem> items) { m_layout = column(std::move(items)); }
+    void size(int widthUnits, int heightUnits) {
+        m_widthUnits = widthUnits;
+        m_heightUnits = heightUnits;
+    }
 
     MessageAnswer messageBox(const std::string& text, const std::string& caption = {},
                              MessageButtons buttons = MessageButtons::Ok);
@@ -95,6 +102,8 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls;
     std::map<std::pair<int, Event>, Handler> m_handlers;
     LayoutItem m_layout{LayoutItem::Kind::Column};
+    int m_widthUnits = 0;
+    int m_heightUnits = 0;
     bool m_ended = false;
     int m_result = 0;
 };

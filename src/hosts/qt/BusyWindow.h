@@ -1,0 +1,30 @@
+#pragma once
+// The busy dialog: a bar stepping every tick, no close box, Enter and Escape
+// swallowed, closed only when the work it waits for is over.
+#include <QDialog>
+
+#include "app/ProgressDlg.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace hosts::qt {
+
+class BusyWindow : public QDialog {
+public:
+    BusyWindow(platform::ui::BusyMode mode, QWidget* parent);
+    void finish();  // the work is over: close, now or as soon as the window is up
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    app::ProgressDlg m_model;
+    QProgressBar* m_bar;
+    bool m_finished = false;
+};
+
+}  // namespace hosts::qt

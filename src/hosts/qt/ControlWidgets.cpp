@@ -1,0 +1,323 @@
+#include "hosts/qt/ControlWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTimeEdit>
+
+namespace hosts::qt {
+namespace {
+
+using namespace platform::ui;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+constexpr const char* kIpMask = "000.000.000.000;_";
+
+// "192.168.1.20" -> "192.168.1  .20 " for the mask; "" stays empty.
+QString ipForMask(const std::string& text) {
+    if (text.empty()) return {};
+    QStringList parts = q(text).split('.');
+    for (auto& p : parts) p = p.leftJustified(3, ' ');
+    return parts.join('.');
+}
+
+std::string ipFromMask(const QString& text) {
+    QStringList parts = text.split('.');
+    bool empty = true;
+    for (auto& p : parts) {
+        p = p.trimmed().remove('_');
+        empty = empty && p.isEmpty();
+    }
+    return empty ? std::string() : s(parts.join('.'));
+}
+
+void syncTable(const ListView& list, QTableWidget* table) {
+    table->setColumnCount(static_cast<int>(list.columns.size()));
+    QStringList headers;
+    for (const auto& c : list.columns) headers << q(c.header);
+    table->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
+        int width = list.columns[static_cast<std::size_t>(i)].width;
+        table->setColumnHidden(i, width == 0);
+        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
+    }
+    const int rows = static_cast<int>(list.rows.size());
+    table->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const auto& cells = list.rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            QTableWidgetItem* item = table->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                table->setItem(r, c, item);
+            }
+            QString text = q(cells[static_cast<std::size_t>(c)]);
+            if (item->text() != text) item->setText(text);
+            if (c == 0 && list.checkBoxes) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(list.checkedRows[static_cast<std::size_t>(r)] ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+    }
+    QItemSelection selection;
+    for (int r = 0; r < rows; ++r)
+        if (list.selectedRows[static_cast<std::size_t>(r)])
+            selection.select(table->model()->index(r, 0), table->model()->index(r, table->columnCount() - 1));
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+}  // namespace
+
+int DialogUnitsToPixels(int units) { return units * 5 / 4; }
+
+QString QtFileFilter(const std::string& filter) {
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed(), pattern = parts[i + 1].trimmed();
+        if (name.isEmpty() || pattern.isEmpty()) break;
+        out << (name.contains("(" + pattern + ")") ? name : name + " (" + pattern + ")");
+    }
+    return out.join(";;");
+}
+
+QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* parent) {
+    const int id = control.id();
+    QWidget* w = nullptr;
+    switch (control.kind()) {
+        case ControlKind::Button: {
+            auto* b = new QPushButton(parent);
+            QObject::connect(b, &QPushButton::clicked, [sink, id] { sink(id, Event::Clicked); });
+            w = b;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto& model = static_cast<Edit&>(control);
+            auto* e = new QLineEdit(parent);
+            if (model.password) e->setEchoMode(QLineEdit::Password);
+            if (model.numeric) e->setValidator(new QIntValidator(0, 2147483647, e));
+            if (model.maxLength > 0) e->setMaxLength(model.maxLength);
+            QObject::connect(e, &QLineEdit::textEdited, [&model](const QString& t) { model.text = s(t); });
+            w = e;
+            break;
+        }
+        case ControlKind::IpAddress: {
+            auto* e = new QLineEdit(parent);
+            e->setInputMask(kIpMask);
+            QObject::connect(e, &QLineEdit::textEdited, [&control](const QString& t) { control.text = ipFromMask(t); });
+            w = e;
+            break;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::Radio: {
+            auto& model = static_cast<CheckBox&>(control);
+            QAbstractButton* b = control.kind() == ControlKind::Radio ? static_cast<QAbstractButton*>(new QRadioButton(parent))
+                                                                      : new QCheckBox(parent);
+            b->setAutoExclusive(false);
+            QObject::connect(b, &QAbstractButton::clicked, [&model, sink, id](bool on) {
+                model.checked = on;
+                sink(id, Event::Clicked);
+            });
+            w = b;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto& model = static_cast<ComboBox&>(control);
+            auto* c = new QComboBox(parent);
+            QObject::connect(c, &QComboBox::activated, [&model, sink, id](int index) {
+                model.selected = index;
+                model.text = model.selectedText();
+                sink(id, Event::SelectionChanged);
+            });
+            w = c;
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto& model = static_cast<ComboBox&>(control);
+            auto* l = new QListWidget(parent);
+            QObject::connect(l, &QListWidget::currentRowChanged, [&model, sink, id](int row) {
+                model.selected = row;
+                model.text = model.selectedText();
+                sink(id, Event::SelectionChanged);
+            });
+            w = l;
+            break;
+        }
+        case ControlKind::ListView: {
+            auto& model = static_cast<ListView&>(control);
+            auto* t = new QTableWidget(parent);
+            t->setSelectionBehavior(QAbstractItemView::SelectRows);
+            t->setSelectionMode(model.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+            t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            t->verticalHeader()->setVisible(false);
+            t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+            t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            t->horizontalHeader()->setHighlightSections(false);
+            t->setShowGrid(true);
+            t->setWordWrap(false);
+            QObject::connect(t, &QTableWidget::itemSelectionChanged, [&model, t, sink, id] {
+                std::vector<bool> flags(model.rows.size(), false);
+                for (const auto& index : t->selectionModel()->selectedRows())
+                    if (index.row() < static_cast<int>(flags.size())) flags[static_cast<std::size_t>(index.row())] = true;
+                if (flags == model.selectedRows) return;
+                model.selectedRows = flags;
+                sink(id, Event::SelectionChanged);
+            });
+            QObject::connect(t, &QTableWidget::cellDoubleClicked, [&model, sink, id](int row, int) {
+                model.selectOnly(row);
+                model.activatedRow = row;
+                sink(id, Event::DoubleClicked);
+            });
+            QObject::connect(t, &QTableWidget::itemChanged, [&model](QTableWidgetItem* item) {
+                if (item->column() != 0 || !model.checkBoxes) return;
+                auto row = static_cast<std::size_t>(item->row());
+                if (row < model.checkedRows.size()) model.checkedRows[row] = item->checkState() == Qt::Checked;
+            });
+            w = t;
+            break;
+        }
+        case ControlKind::Slider: {
+            auto& model = static_cast<Slider&>(control);
+            auto* sl = new QSlider(Qt::Horizontal, parent);
+            QObject::connect(sl, &QSlider::sliderReleased, [&model, sl, sink, id] {
+                model.pos = sl->value();
+                sink(id, Event::SliderReleased);
+            });
+            QObject::connect(sl, &QSlider::actionTriggered, [&model, sl, sink, id](int action) {
+                if (action == QAbstractSlider::SliderMove) return;  // dragging: the release reports it
+                model.pos = sl->sliderPosition();
+                sink(id, Event::SliderStep);
+            });
+            w = sl;
+            break;
+        }
+        case ControlKind::DatePicker: {
+            auto* d = new QDateEdit(parent);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat("yyyy-MM-dd");
+            QObject::connect(d, &QDateEdit::dateChanged, [&control](QDate date) { control.text = s(date.toString("yyyy-MM-dd")); });
+            w = d;
+            break;
+        }
+        case ControlKind::TimePicker: {
+            auto* t = new QTimeEdit(parent);
+            t->setDisplayFormat("HH:mm:ss");
+            QObject::connect(t, &QTimeEdit::timeChanged, [&control](QTime time) { control.text = s(time.toString("HH:mm:ss")); });
+            w = t;
+            break;
+        }
+        case ControlKind::StaticText: w = new QLabel(parent); break;
+        case ControlKind::GroupBox: w = new QGroupBox(parent); break;
+        case ControlKind::ProgressBar: w = new QProgressBar(parent); break;
+        case ControlKind::PlayerPanel: {
+            auto* l = new QLabel(parent);
+            l->setAlignment(Qt::AlignCenter);
+            l->setMinimumSize(320, 240);
+            l->setStyleSheet("background: black; color: #aaa;");
+            w = l;
+            break;
+        }
+    }
+    w->setObjectName(QString("ctl_%1").arg(id));
+    return w;
+}
+
+void SyncControlWidget(const Control& control, QWidget* w) {
+    QSignalBlocker block(w);
+    w->setEnabled(control.enabled);
+    w->setVisible(control.visible);
+    switch (control.kind()) {
+        case ControlKind::Button: static_cast<QPushButton*>(w)->setText(q(control.text)); break;
+        case ControlKind::Edit: {
+            auto* e = static_cast<QLineEdit*>(w);
+            if (e->text() != q(control.text)) e->setText(q(control.text));
+            e->setReadOnly(static_cast<const Edit&>(control).readOnly);
+            break;
+        }
+        case ControlKind::IpAddress: {
+            auto* e = static_cast<QLineEdit*>(w);
+            if (ipFromMask(e->text()) != control.text) e->setText(ipForMask(control.text));
+            break;
+        }
+        case ControlKind::CheckBox:
+        case ControlKind::Radio: {
+            auto* b = static_cast<QAbstractButton*>(w);
+            b->setText(q(control.text));
+            b->setChecked(static_cast<const CheckBox&>(control).checked);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            const auto& model = static_cast<const ComboBox&>(control);
+            auto* c = static_cast<QComboBox*>(w);
+            QStringList items;
+            for (const auto& i : model.items) items << q(i);
+            QStringList current;
+            for (int i = 0; i < c->count(); ++i) current << c->itemText(i);
+            if (current != items) {
+                c->clear();
+                c->addItems(items);
+            }
+            c->setCurrentIndex(model.selected);
+            break;
+        }
+        case ControlKind::ListBox: {
+            const auto& model = static_cast<const ComboBox&>(control);
+            auto* l = static_cast<QListWidget*>(w);
+            QStringList items;
+            for (const auto& i : model.items) items << q(i);
+            if (l->count() != items.size()) {
+                l->clear();
+                l->addItems(items);
+            } else {
+                for (int i = 0; i < items.size(); ++i) l->item(i)->setText(items[i]);
+            }
+            l->setCurrentRow(model.selected);
+            break;
+        }
+        case ControlKind::ListView: syncTable(static_cast<const ListView&>(control), static_cast<QTableWidget*>(w)); break;
+        case ControlKind::Slider: {
+            const auto& model = static_cast<const Slider&>(control);
+            auto* sl = static_cast<QSlider*>(w);
+            sl->setRange(model.minimum, model.maximum);
+            sl->setValue(model.pos);
+            break;
+        }
+        case ControlKind::DatePicker:
+            if (!control.text.empty()) static_cast<QDateEdit*>(w)->setDate(QDate::fromString(q(control.text), "yyyy-MM-dd"));
+            break;
+        case ControlKind::TimePicker:
+            if (!control.text.empty()) static_cast<QTimeEdit*>(w)->setTime(QTime::fromString(q(control.text), "HH:mm:ss"));
+            break;
+        case ControlKind::StaticText: static_cast<QLabel*>(w)->setText(q(control.text)); break;
+        case ControlKind::GroupBox: static_cast<QGroupBox*>(w)->setTitle(q(control.text)); break;
+        case ControlKind::ProgressBar: {
+            const auto& model = static_cast<const ProgressBar&>(control);
+            auto* bar = static_cast<QProgressBar*>(w);
+            bar->setRange(model.minimum, model.maximum);
+            bar->setValue(model.pos);
+            break;
+        }
+        case ControlKind::PlayerPanel:
+            static_cast<QLabel*>(w)->setText(QString("channel %1").arg(static_cast<const PlayerPanel&>(control).channel));
+            break;
+    }
+}
+
+}  // namespace hosts::qt

@@ -1,0 +1,27 @@
+#pragma once
+// One widget per control kind, and the two directions between them: the
+// model drawn on the widget, and what the user did written back to the model.
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Dialog.h"
+
+namespace hosts::qt {
+
+// Called when the user acts on a control: the model is updated already; the
+// host runs the event's handler.
+using EventSink = std::function<void(int id, platform::ui::Event event)>;
+
+QWidget* CreateControlWidget(platform::ui::Control& control, const EventSink& sink, QWidget* parent);
+
+// Brings the widget in line with the model without firing anything.
+void SyncControlWidget(const platform::ui::Control& control, QWidget* widget);
+
+// Pixels for a width the model gives in dialog units.
+int DialogUnitsToPixels(int units);
+
+// "Name (*.x)|*.x|...||" -> "Name (*.x);;..."
+QString QtFileFilter(const std::string& filter);
+
+}  // namespace hosts::qt

@@ -1,0 +1,105 @@
+#include "hosts/qt/DialogWindow.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "hosts/qt/QtHost.h"
+
+namespace hosts::qt {
+
+using namespace platform::ui;
+
+DialogWindow::DialogWindow(QtHost& host, Dialog& model, QWidget* parent) : QDialog(parent), m_host(host), m_model(model) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setSpacing(8);
+    build(model.layoutRoot(), root, this);
+    // controls the layout does not place still exist (a hidden default button)
+    for (const auto& c : model.controls())
+        if (!m_widgets.count(c->id())) root->addWidget(widgetOf(c->id(), this));
+    sync();
+}
+
+QWidget* DialogWindow::widgetFor(int id) const {
+    auto it = m_widgets.find(id);
+    return it == m_widgets.end() ? nullptr : it->second;
+}
+
+QWidget* DialogWindow::widgetOf(int id, QWidget* parent) {
+    Control* c = m_model.find(id);
+    if (!c) return new QLabel(QString("?%1").arg(id), parent);
+    QWidget* w = CreateControlWidget(*c, [this](int control, Event event) { m_host.dispatch(*this, control, event); }, parent);
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    m_widgets[id] = w;
+    return w;
+}
+
+void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* parent) {
+    switch (item.kind) {
+        case LayoutItem::Kind::Control: {
+            QWidget* w = widgetOf(item.id, parent);
+            into->addWidget(w, qobject_cast<QTableWidget*>(w) ? 1 : 0);
+            break;
+        }
+        case LayoutItem::Kind::Label: into->addWidget(new QLabel(QString::fromStdString(item.text), parent)); break;
+        case LayoutItem::Kind::Stretch: into->addStretch(1); break;
+        case LayoutItem::Kind::Row:
+        case LayoutItem::Kind::Column:
+        case LayoutItem::Kind::Buttons: {
+            auto* box = item.kind == LayoutItem::Kind::Column ? static_cast<QBoxLayout*>(new QVBoxLayout)
+                                                              : new QHBoxLayout;
+            box->setSpacing(6);
+            if (item.kind == LayoutItem::Kind::Buttons) box->addStretch(1);
+            for (const auto& child : item.children) build(child, box, parent);
+            if (item.kind == LayoutItem::Kind::Row) box->addStretch(1);
+            into->addLayout(box, item.kind == LayoutItem::Kind::Column ? 1 : 0);
+            break;
+        }
+        case LayoutItem::Kind::Group: {
+            auto* group = new QGroupBox(QString::fromStdString(item.text), parent);
+            if (item.id) m_widgets[item.id] = group;
+            auto* box = new QVBoxLayout(group);
+            box->setSpacing(6);
+            for (const auto& child : item.children) build(child, box, group);
+            into->addWidget(group);
+            break;
+        }
+    }
+}
+
+void DialogWindow::sync() {
+    setWindowTitle(QString::fromStdString(m_model.caption()));
+    for (const auto& c : m_model.controls())
+        if (QWidget* w = widgetFor(c->id())) SyncControlWidget(*c, w);
+    if (m_model.ended() && isVisible()) done(m_model.result());
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_host.dispatchKey(*this, Key::Enter);
+    } else if (event->key() == Qt::Key_Escape) {
+        m_host.dispatchKey(*this, Key::Escape);
+    } else {
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    if (!m_model.ended()) m_host.dispatch(*this, 0, Event::Close);
+    if (m_model.ended())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace hosts::qt

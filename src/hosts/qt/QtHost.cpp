@@ -1,0 +1,115 @@
+#include "hosts/qt/QtHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+#include <atomic>
+#include <thread>
+
+#include "hosts/qt/BusyWindow.h"
+#include "hosts/qt/DialogWindow.h"
+
+namespace hosts::qt {
+
+using namespace platform::ui;
+
+QWidget* QtHost::parentWidget() const { return m_windows.empty() ? nullptr : m_windows.back(); }
+
+int QtHost::runModal(Dialog& dialog) {
+    dialog.resetEnd();
+    DialogWindow window(*this, dialog, parentWidget());
+    m_windows.push_back(&window);
+    guarded([&] { dialog.dispatch(0, Event::Init); });
+    window.sync();
+    if (!dialog.ended()) {
+        window.adjustSize();
+        // a dialog unit is about a quarter of the average character width and an eighth of its height
+        QSize resource(dialog.widthUnits() * window.fontMetrics().averageCharWidth() / 4,
+                       dialog.heightUnits() * window.fontMetrics().height() / 8);
+        window.resize(window.size().expandedTo(resource));
+        window.exec();
+    }
+    m_windows.pop_back();
+    if (DialogWindow* below = topWindow()) below->sync();
+    return dialog.ended() ? dialog.result() : IDCANCEL;
+}
+
+void QtHost::guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        messageBox(e.what(), "", MessageButtons::Ok);
+    }
+}
+
+void QtHost::dispatch(DialogWindow& window, int id, Event event) {
+    guarded([&] { window.model().dispatch(id, event); });
+    window.sync();
+}
+
+void QtHost::dispatchKey(DialogWindow& window, Key key) {
+    guarded([&] { window.model().dispatchKey(key); });
+    window.sync();
+}
+
+MessageAnswer QtHost::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    QMessageBox box(parentWidget());
+    box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
+    box.setText(QString::fromStdString(text));
+    switch (buttons) {
+        case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        default: return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+}
+
+std::optional<std::string> QtHost::fileDialog(FileDialogKind kind, const std::string& filter,
+                                              const std::string& defaultName) {
+    QString qfilter = QtFileFilter(filter);
+    QString path = kind == FileDialogKind::Save
+                       ? QFileDialog::getSaveFileName(parentWidget(), {}, QString::fromStdString(defaultName), qfilter)
+                       : QFileDialog::getOpenFileName(parentWidget(), {}, QString::fromStdString(defaultName), qfilter);
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+void QtHost::setClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); }
+
+void QtHost::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+
+void QtHost::runBusy(BusyMode mode, const std::function<void()>& work) {
+    BusyWindow busy(mode, parentWidget());
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&busy, [&busy] { busy.finish(); }, Qt::QueuedConnection);
+    });
+    busy.exec();
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void QtHost::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, fn = std::move(fn)] {
+            guarded(fn);
+            if (DialogWindow* top = topWindow()) top->sync();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace hosts::qt

@@ -1,0 +1,40 @@
+#pragma once
+// The product's face: dialog models rendered as Qt Widgets windows.
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+
+class QWidget;
+
+namespace hosts::qt {
+
+class DialogWindow;
+
+class QtHost : public platform::ui::UiHost {
+public:
+    int runModal(platform::ui::Dialog& dialog) override;
+    platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
+                                           platform::ui::MessageButtons buttons) override;
+    std::optional<std::string> fileDialog(platform::ui::FileDialogKind kind, const std::string& filter,
+                                          const std::string& defaultName) override;
+    void setClipboard(const std::string& text) override;
+    void openUrl(const std::string& url) override;
+    void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
+    void post(std::function<void()> fn) override;
+
+    // Runs the handler of a user's action, shows an escaping exception as one
+    // message box, then brings the window in line with its model.
+    void dispatch(DialogWindow& window, int id, platform::ui::Event event);
+    void dispatchKey(DialogWindow& window, platform::ui::Key key);
+
+    // The window on top, for tests and screenshots.
+    DialogWindow* topWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
+
+private:
+    void guarded(const std::function<void()>& fn);
+    QWidget* parentWidget() const;
+
+    std::vector<DialogWindow*> m_windows;
+};
+
+}  // namespace hosts::qt

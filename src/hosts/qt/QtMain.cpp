@@ -1,0 +1,50 @@
+#include "hosts/qt/QtMain.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/CVantrelDlg.h"
+#include "app/Startup.h"
+#include "hosts/qt/DialogWindow.h"
+#include "hosts/qt/QtHost.h"
+
+namespace hosts::qt {
+namespace {
+
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
+int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const ScreenshotRequest& screenshot) {
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "devmgr: no display to show the main window on (DISPLAY is not set); "
+                     "use a command (devmgr --help) or --automation\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    application.setApplicationDisplayName("设备管理工具");
+    QtHost host;
+    if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    app::CVantrelDlg mainWindow(host, options.discovery);
+    if (!screenshot.path.empty()) {
+        QTimer::singleShot(0, [&] {
+            DialogWindow* window = host.topWindow();
+            if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
+            bool saved = window->grab().save(QString::fromStdString(screenshot.path), "PNG");
+            if (!saved) std::fprintf(stderr, "devmgr: cannot write %s\n", screenshot.path.c_str());
+            mainWindow.end(platform::ui::IDCANCEL);
+            window->sync();
+        });
+    }
+    host.runModal(mainWindow);
+    return 1;
+}
+
+}  // namespace hosts::qt

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "platform/DiscoverySettings.h"
+
+namespace hosts::qt {
+
+struct ScreenshotRequest {
+    std::string path;     // empty: no screenshot, the window stays for the user
+    bool search = false;  // press "搜索" first
+};
+
+// devmgr without arguments: the main window. Exits with status 1 when it closes,
+// and when there is no display to show it on. With a screenshot request the
+// window saves a PNG of itself once shown (after a search when asked) and closes.
+int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const ScreenshotRequest& screenshot = {});
+
+}  // namespace hosts::qt
