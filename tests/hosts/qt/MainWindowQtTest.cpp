@@ -1,0 +1,97 @@
+// The main window as real Qt widgets (offscreen): a search against devsim
+// fills the list widget, the busy window comes and goes, Escape cannot close it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/CVantrelDlg.h"
+#include "hosts/qt/DialogWindow.h"
+#include "hosts/qt/QtHost.h"
+#include "platform/Timing.h"
+#include "support/DevsimProcess.h"
+
+namespace {
+
+using nlohmann::json;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "qt_host_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(QtMainWindow, SearchFillsTheListWidget) {
+    application();
+    platform::setTimingScale(0.1);
+    testsupport::DevsimProcess sim(
+        {{"scan", {"127.0.0.1:0"}},
+         {"hds", {"127.0.0.1:0"}},
+         {"devices",
+          {{{"address", "127.0.0.1"}, {"record", {{"mac", "00a1b2c3d4e5"}, {"deviceName", "大门摄像机"}}}},
+           {{"address", "127.0.0.1"}, {"record", {{"mac", "00A1B2C3D4E6"}, {"attendanceKind", 1}}}}}}});
+    platform::DiscoverySettings settings;
+    settings.localAddresses = {"127.0.0.1"};
+    platform::parseEndpoint(sim.scanEndpoints()[0], settings.broadcast);
+    platform::parseEndpoint(sim.scanEndpoints()[0], settings.multicast);
+    platform::parseEndpoint(sim.hdsEndpoints()[0], settings.hds);
+    settings.scanLocalPort = 0;
+    settings.hdsLocalPort = 0;
+
+    hosts::qt::QtHost host;
+    app::CVantrelDlg mainWindow(host, settings);
+    QString title;
+    int columnCount = 0, visibleColumns = 0;
+    bool languageComboHidden = false;
+    QStringList macs, names;
+    bool busyWindowSeen = false, busyIgnoredEscape = false;
+
+    QTimer::singleShot(0, [&] {
+        hosts::qt::DialogWindow* window = host.topWindow();
+        title = window->windowTitle();
+        auto* table = window->findChild<QTableWidget*>("ctl_1000");
+        columnCount = table->columnCount();
+        for (int c = 0; c < columnCount; ++c) visibleColumns += table->isColumnHidden(c) ? 0 : 1;
+        languageComboHidden = window->findChild<QWidget*>("ctl_1203")->isHidden();
+
+        // while the search runs the busy window is up: Escape must not close it
+        QTimer::singleShot(20, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* text = w->findChild<QLabel*>("ctl_1008");
+                if (w->isVisible() && text) {
+                    busyWindowSeen = text->text() == "Searching devices,please wait....";
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    busyIgnoredEscape = w->isVisible();
+                }
+            }
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>("ctl_1001"), Qt::LeftButton);
+
+        for (int r = 0; r < table->rowCount(); ++r) {
+            macs << table->item(r, 12)->text();
+            names << table->item(r, 2)->text();
+        }
+        window->close();
+    });
+    host.runModal(mainWindow);
+    platform::setTimingScale(1.0);
+
+    EXPECT_EQ(title, "设备管理工具:7.0.0010");
+    EXPECT_EQ(columnCount, 19);
+    EXPECT_EQ(visibleColumns, 17);
+    EXPECT_TRUE(languageComboHidden);
+    EXPECT_EQ(macs, (QStringList{"00A1B2C3D4E5", "00A1B2C3D4E6"}));
+    EXPECT_EQ(names[0], "大门摄像机");
+    EXPECT_TRUE(busyWindowSeen);
+    EXPECT_TRUE(busyIgnoredEscape);
+    EXPECT_TRUE(mainWindow.ended());
+}
+
+}  // namespace
