@@ -39,11 +39,11 @@ std::vector<std::string> rowFor(int i) {
 }
 
 void BM_Render101RowsIntoTheList(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "qt_bench";
-    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    char name[] = "qt_bench";
+    char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
+    QApplication app(argc, argv);
 
     hosts::qt::QtHost host;
     app::CVantrelDlg dialog(host, {});

@@ -36,6 +36,10 @@ void BusyWindow::finish() {
     if (isVisible()) accept();
 }
 
+void BusyWindow::reject() {
+    if (m_finished) QDialog::reject();
+}
+
 void BusyWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // the work may have ended before the window came up

@@ -14,6 +14,8 @@ class BusyWindow : public QDialog {
 public:
     BusyWindow(platform::ui::BusyMode mode, QWidget* parent);
     void finish();  // the work is over: close, now or as soon as the window is up
+    // Escape and every other way of cancelling a dialog end here: only the work ends it.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

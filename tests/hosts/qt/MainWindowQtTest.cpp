@@ -8,8 +8,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/CVantrelDlg.h"
+#include "hosts/qt/BusyWindow.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/Timing.h"
@@ -19,18 +21,14 @@ namespace {
 
 using nlohmann::json;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "qt_host_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 TEST(QtMainWindow, SearchFillsTheListWidget) {
-    application();
-    platform::setTimingScale(0.1);
+    int argc = 1;
+    char name[] = "qt_host_tests";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // real timing: the search lasts 1.2 s, ample time to find the busy window up
+    platform::setTimingScale(1.0);
     testsupport::DevsimProcess sim(
         {{"scan", {"127.0.0.1:0"}},
          {"hds", {"127.0.0.1:0"}},
@@ -62,16 +60,20 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
         languageComboHidden = window->findChild<QWidget*>("ctl_1203")->isHidden();
 
         // while the search runs the busy window is up: Escape must not close it
-        QTimer::singleShot(20, [&] {
+        std::function<void(int)> lookForBusyWindow = [&](int triesLeft) {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* text = w->findChild<QLabel*>("ctl_1008");
-                if (w->isVisible() && text) {
-                    busyWindowSeen = text->text() == "Searching devices,please wait....";
-                    QTest::keyClick(w, Qt::Key_Escape);
-                    busyIgnoredEscape = w->isVisible();
+                auto* busy = dynamic_cast<hosts::qt::BusyWindow*>(w);
+                if (busy && busy->isVisible()) {
+                    busyWindowSeen = busy->findChild<QLabel*>("ctl_1008")->text() == "Searching devices,please wait....";
+                    QTest::keyClick(busy, Qt::Key_Escape);
+                    QTest::keyClick(busy, Qt::Key_Return);
+                    busyIgnoredEscape = busy->isVisible();
+                    return;
                 }
             }
-        });
+            if (triesLeft > 0) QTimer::singleShot(10, [&, triesLeft] { lookForBusyWindow(triesLeft - 1); });
+        };
+        QTimer::singleShot(10, [&] { lookForBusyWindow(50); });
         QTest::mouseClick(window->findChild<QPushButton*>("ctl_1001"), Qt::LeftButton);
 
         for (int r = 0; r < table->rowCount(); ++r) {
@@ -81,7 +83,6 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
         window->close();
     });
     host.runModal(mainWindow);
-    platform::setTimingScale(1.0);
 
     EXPECT_EQ(title, "设备管理工具:7.0.0010");
     EXPECT_EQ(columnCount, 19);
