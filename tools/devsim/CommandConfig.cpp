@@ -75,6 +75,7 @@ ExportFault exportFault(const json& j) {
     f.dataLength = j.value("data_length", -1L);
     f.disconnectAfter = j.value("disconnect_after", -1);
     f.silentAfter = j.value("silent_after", -1);
+    f.noStartReply = j.value("no_start_reply", false);
     return f;
 }
 

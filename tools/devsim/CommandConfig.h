@@ -18,7 +18,7 @@
 //                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1},
 //     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
-//                      "disconnect_after": -1, "silent_after": -1}
+//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all).
@@ -69,6 +69,7 @@ struct ExportFault {
     long dataLength = -1;      // write this data length into every packet
     int disconnectAfter = -1;  // packets sent before the device drops the connection
     int silentAfter = -1;      // packets sent before the device stops sending
+    bool noStartReply = false; // never answers the start request
 };
 
 // A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).

@@ -177,6 +177,10 @@ bool TcpService::uploadPacket(Connection& c, std::string_view frame, int& packet
 
 void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     const ExportFault& f = m_state.config().exportFault;
+    if (f.noStartReply) {
+        c.holdUntilClosed();
+        return;
+    }
     std::string file;
     bool mine = m_state.beginExport();
     std::uint8_t status = f.status ? static_cast<std::uint8_t>(f.status)
