@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -39,6 +40,8 @@ bool TcpSocket::setLinger(bool on, std::chrono::seconds time) {
 }
 
 bool TcpSocket::setSendBuffer(int bytes) { return m_socket.setOption(SOL_SOCKET, SO_SNDBUF, bytes); }
+
+bool TcpSocket::setNoDelay(bool on) { return m_socket.setOption(IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0); }
 
 bool TcpSocket::sendAll(const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);

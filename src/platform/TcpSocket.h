@@ -18,6 +18,8 @@ public:
     bool connect(const Endpoint& to, std::chrono::milliseconds timeout);
     bool setLinger(bool on, std::chrono::seconds time);
     bool setSendBuffer(int bytes);
+    // Stop-and-wait transfers would otherwise stall on the tail of each packet.
+    bool setNoDelay(bool on);
 
     // Sends every byte or fails.
     bool sendAll(const void* data, std::size_t size);

@@ -62,9 +62,18 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Both encodings keep ASCII as it is; most texts are plain ASCII, and this
+// spares them the converter.
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string gbkToUtf8(std::string_view gbk) {
+    if (isAscii(gbk)) return std::string(gbk);
     Converter conv("UTF-8", "GBK");
     return conv.run(gbk, [](std::string& out, const char*, std::size_t) {
         out += "\xEF\xBF\xBD";
@@ -73,6 +82,7 @@ std::string gbkToUtf8(std::string_view gbk) {
 }
 
 std::string utf8ToGbk(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
     Converter conv("GBK", "UTF-8");
     return conv.run(utf8, [](std::string& out, const char* in, std::size_t left) {
         out += '?';

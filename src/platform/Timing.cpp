@@ -17,7 +17,7 @@ Timing g_timing;
 Timing Timing::scaled(double factor) const {
     Timing t = *this;
     for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnect, &t.httpConnectBackoff,
-                      &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.tcpReply, &t.tcpTransfer,
+                      &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.httpReply, &t.tcpConnect, &t.tcpReply, &t.tcpTransfer,
                       &t.tcpLinger, &t.kernelWriteFirstPoll, &t.kernelWritePoll, &t.kernelRebootWait,
                       &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll})
         *m = scale(*m, factor);

@@ -20,7 +20,9 @@ struct Timing {
     Millis uploadFileConnect{50000};
     Millis uploadImageConnect{5000};
     Millis httpReceive{100000};        // image upload and log download
+    Millis httpReply{30000};           // a command's reply once connected (the client's default)
     // TCP transport
+    Millis tcpConnect{20000};          // each of the three connects (the system's connect wait)
     Millis tcpReply{10000};            // each of the three waits of a command exchange
     Millis tcpTransfer{60000};         // upload acknowledgements and export packets
     Millis tcpLinger{5000};

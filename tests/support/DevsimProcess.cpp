@@ -14,6 +14,7 @@ DevsimProcess::DevsimProcess(const nlohmann::json& lab) {
     auto ready = nlohmann::json::parse(line);
     m_scan = ready.at("scan").get<std::vector<std::string>>();
     m_hds = ready.at("hds").get<std::vector<std::string>>();
+    m_command = ready.value("command", std::vector<std::string>{});
 }
 
 std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) const {

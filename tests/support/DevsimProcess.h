@@ -18,6 +18,8 @@ public:
 
     const std::vector<std::string>& scanEndpoints() const { return m_scan; }
     const std::vector<std::string>& hdsEndpoints() const { return m_hds; }
+    // Where each device with a command channel listens, in lab order.
+    const std::vector<std::string>& commandEndpoints() const { return m_command; }
 
     // Every journal entry so far, optionally only those of one protocol.
     std::vector<nlohmann::json> journal(const std::string& proto = {}) const;
@@ -29,6 +31,7 @@ private:
     std::unique_ptr<ChildProcess> m_process;
     std::vector<std::string> m_scan;
     std::vector<std::string> m_hds;
+    std::vector<std::string> m_command;
 };
 
 // A device of a lab file with the given MAC and device number, answering "pc scan".

@@ -93,6 +93,7 @@ Lab ParseLab(const json& j) {
             dev.hdsReply = d.value("hds_reply", std::string());
             dev.scanFault = parseFault(d, "scan_fault");
             dev.hdsFault = parseFault(d, "hds_fault");
+            if (d.contains("command")) dev.command = ParseCommandConfig(d.at("command"), dev.record, dev.address);
             lab.devices.push_back(std::move(dev));
         }
     } catch (const json::exception& e) {

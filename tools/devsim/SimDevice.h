@@ -2,8 +2,10 @@
 // One simulated device: its record, where it lives, what it answers and the
 // faults switched on for it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "devsim/CommandConfig.h"
 #include "discovery/DeviceRecord.h"
 
 namespace devsim {
@@ -25,6 +27,7 @@ struct SimDevice {
     std::string hdsReply;             // the HDS reply text; built from the record when empty
     ReplyFault scanFault;
     ReplyFault hdsFault;
+    std::optional<CommandConfig> command;  // the command channel, when the lab gives one
 
     std::string scanReplyBytes() const;
     std::string hdsReplyText() const;

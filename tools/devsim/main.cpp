@@ -5,7 +5,9 @@
 // --loopback hears both searches on 127.0.0.1 (ports chosen by the system)
 // instead of the lab file's endpoints and groups: the lab without namespaces.
 // Once every socket is bound it prints one JSON line on standard output:
-//   {"ready":true,"scan":["127.0.0.1:40001"],"hds":["127.0.0.1:40002"]}
+//   {"ready":true,"scan":["127.0.0.1:40001"],"hds":["127.0.0.1:40002"],"devices":2,
+//    "command":["127.0.0.21:60005"]}
+// ("command": where each device with a command channel listens, in lab order)
 // and serves until SIGTERM, SIGINT, or the end of its lifetime (default 600 s).
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "devsim/CommandServer.h"
 #include "devsim/Journal.h"
 #include "devsim/Lab.h"
 #include "devsim/UdpResponder.h"
@@ -60,9 +63,10 @@ int main(int argc, char** argv) {
         if (loopback) devsim::ListenOnLoopback(lab);
         devsim::Journal journal(journalPath);
         devsim::UdpResponder udp(lab, journal);
+        devsim::CommandServer commands(lab, journal);
 
         nlohmann::json ready = {{"ready", true}, {"scan", udp.scanEndpoints()}, {"hds", udp.hdsEndpoints()},
-                                {"devices", lab.devices.size()}};
+                                {"devices", lab.devices.size()}, {"command", commands.endpoints()}};
         std::printf("%s\n", ready.dump().c_str());
         std::fflush(stdout);
 
@@ -70,7 +74,9 @@ int main(int argc, char** argv) {
             for (int i = 0; i < lifetime * 10 && !g_stop.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             g_stop = true;
         });
+        std::thread commandThread([&commands] { commands.run(g_stop); });
         udp.run(g_stop);
+        commandThread.join();
         lifetimeGuard.join();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "devsim: %s\n", e.what());

@@ -1,0 +1,157 @@
+#include "command/CommandXml.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Text.h"
+
+namespace command {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"GB2312\" ?>\n";
+constexpr std::string_view kIndent = "    ";
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Length of the "&#x<hex digits>;" reference starting at text[at], or 0.
+std::size_t hexReferenceLength(std::string_view text, std::size_t at) {
+    if (text.substr(at, 3) != "&#x") return 0;
+    std::size_t i = at + 3;
+    while (i < text.size() && isHexDigit(text[i])) ++i;
+    if (i == at + 3 || i >= text.size() || text[i] != ';') return 0;
+    return i + 1 - at;
+}
+
+void appendElement(std::string& out, int depth, std::string_view tag, std::string_view text) {
+    for (int i = 0; i < depth; ++i) out += kIndent;
+    out += '<';
+    out += tag;
+    out += '>';
+    AppendEscapedXmlText(out, text);
+    out += "</";
+    out += tag;
+    out += ">\n";
+}
+
+void appendLine(std::string& out, int depth, std::string_view text) {
+    for (int i = 0; i < depth; ++i) out += kIndent;
+    out += text;
+    out += '\n';
+}
+
+// The text of an element: its first child when that is a text node, else "".
+std::string elementText(const TiXmlElement* element) {
+    if (!element) return {};
+    const TiXmlNode* first = element->FirstChild();
+    if (!first || !first->ToText()) return {};
+    return first->Value();
+}
+
+// A leading decimal number: blanks, an optional sign, digits; no digits gives 0.
+std::int32_t leadingNumber(const std::string& text) {
+    return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+bool declaresUtf8(const TiXmlDocument& doc, std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling())
+        if (const TiXmlDeclaration* d = node->ToDeclaration())
+            return platform::toUpperAscii(d->Encoding()) == "UTF-8";
+    return false;
+}
+
+}  // namespace
+
+void AppendEscapedXmlText(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '&':
+            if (std::size_t n = hexReferenceLength(text, i)) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+            } else {
+                out += "&amp;";
+            }
+            break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 32) {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#x%02X;", c);
+                out += ref;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+}
+
+std::string BuildCommandXml(const DeviceCommand& command) {
+    std::string out;
+    out.reserve(256 + command.params.size() * 96);
+    out += kDeclaration;
+    appendLine(out, 0, "<command>");
+    appendElement(out, 1, "id", std::to_string(command.id));
+    appendElement(out, 1, "name", command.name);
+    appendElement(out, 1, "type", command.type);
+    if (command.params.empty()) {
+        appendLine(out, 1, "<params />");
+    } else {
+        appendLine(out, 1, "<params>");
+        for (const auto& [key, value] : command.params) {
+            appendLine(out, 2, "<param>");
+            appendElement(out, 3, "key", key);
+            appendElement(out, 3, "value", value);
+            appendLine(out, 2, "</param>");
+        }
+        appendLine(out, 1, "</params>");
+    }
+    appendLine(out, 0, "</command>");
+    // Escaping touches ASCII only and GBK trail bytes are never ASCII
+    // punctuation, so converting the finished document equals converting each text.
+    return platform::utf8ToGbk(out);
+}
+
+bool ParseCommandXml(std::string_view text, DeviceCommand& command) {
+    // TinyXML reads up to a zero byte; the copy guarantees one at the end.
+    std::string input(text);
+    TiXmlDocument doc;
+    doc.Parse(input.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error()) return false;
+    const TiXmlElement* root = doc.FirstChildElement();
+    if (!root) return false;
+
+    bool utf8 = declaresUtf8(doc, text);
+    auto textOf = [utf8](const TiXmlElement* e) {
+        std::string t = elementText(e);
+        return utf8 ? t : platform::gbkToUtf8(t);
+    };
+
+    const TiXmlElement* id = root->FirstChildElement("id");
+    if (!id) return true;
+    command.id = leadingNumber(elementText(id));
+    if (const TiXmlElement* name = id->NextSiblingElement("name")) {
+        command.name = textOf(name);
+        if (const TiXmlElement* type = name->NextSiblingElement("type")) command.type = textOf(type);
+    }
+    const TiXmlElement* params = id->NextSiblingElement("params");
+    if (!params) return true;
+    for (const TiXmlElement* entry = params->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        const TiXmlElement* key = entry->FirstChildElement("key");
+        if (!key) continue;
+        const TiXmlElement* value = key->NextSiblingElement("value");
+        if (!value) continue;
+        std::string v = textOf(value);
+        if (v == "(null)") v.clear();
+        command.params[textOf(key)] = std::move(v);
+    }
+    return true;
+}
+
+}  // namespace command

@@ -1,0 +1,63 @@
+#include "command/LogDownload.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "command/HttpClient.h"
+#include "command/OutputFile.h"
+#include "command/TcpExport.h"
+#include "command/TransportError.h"
+#include "command/TransportTexts.h"
+#include "platform/Timing.h"
+#include "platform/ui/MessageHook.h"
+
+namespace command {
+namespace {
+
+// Enough of the body to recognise the device's error texts.
+constexpr std::size_t kErrorTextMax = 1999;
+
+// The device's error text the body consists of, as the user is told it; nullptr for a log.
+const char* deviceErrorOf(const std::string& head, std::uint64_t size) {
+    if (size > kErrorTextMax) return nullptr;
+    std::string text(head.c_str());  // up to the first zero byte
+    if (text == texts::kDeviceNoLogFile) return texts::kNoLogFile;
+    if (text == texts::kDeviceNoTarGzip) return texts::kNoTarGzip;
+    return nullptr;
+}
+
+}  // namespace
+
+bool DownloadDeviceLog(const DeviceEndpoint& endpoint, const std::string& path, std::uint8_t kind) {
+    if (endpoint.port == kTcpProtocolPort) return TcpExport(endpoint.tcp, path, kind);
+
+    const platform::Timing& t = platform::timing();
+    http::Settings settings;
+    settings.connectTimeout = t.httpConnect;
+    settings.retryBackoff = t.httpConnectBackoff;
+    settings.idleTimeout = t.httpReceive;
+    http::HttpRequest request(endpoint, settings);
+    request.addHeader(kLogAcceptHeader);
+
+    OutputFile file(path);
+    if (!file.ok()) throw FileError("cannot create " + path + ": " + std::strerror(errno));
+    std::string head;
+    std::uint64_t size = 0;
+    long status = request.get(kLogDownloadPath, [&](std::string_view piece) {
+        if (head.size() < kErrorTextMax + 1) head.append(piece.substr(0, kErrorTextMax + 1 - head.size()));
+        size += piece.size();
+        if (!file.write(piece.data(), piece.size())) throw FileError("cannot write " + path + ": " + std::strerror(errno));
+    });
+    if (status != 200) {
+        platform::ui::ShowMessage(texts::HttpStatusText(status));
+        return false;
+    }
+    if (const char* error = deviceErrorOf(head, size)) {
+        platform::ui::ShowMessage(error);
+        return false;
+    }
+    if (!file.commit()) throw FileError("cannot write " + path + ": " + std::strerror(errno));
+    return true;
+}
+
+}  // namespace command

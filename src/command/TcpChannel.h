@@ -1,0 +1,62 @@
+#pragma once
+// What every TCP operation shares: the connect with its three attempts and
+// the receiving of one whole frame within a wait.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "command/DeviceEndpoint.h"
+#include "platform/TcpSocket.h"
+
+namespace command {
+
+// Up to three connects with no pause between them; the send buffer set to one
+// packet. An invalid socket after the third failure.
+platform::TcpSocket TcpConnect(const TcpEndpoint& endpoint);
+
+namespace tcp {
+
+// Up to three connects without touching the send buffer (the command exchange).
+platform::TcpSocket ConnectWithRetries(const TcpEndpoint& endpoint, bool packetSendBuffer);
+
+// Linger on for the protocol's time, at least a second: a zero linger would
+// turn every close into a reset.
+void SetProtocolLinger(platform::TcpSocket& socket);
+
+// Reads one frame at a time from a socket, never past the end of the frame,
+// so nothing of a later frame is consumed.
+class FrameReceiver {
+public:
+    enum class Result {
+        Frame,      // a whole frame is in frame()
+        Timeout,    // the deadline passed (see bytesReceived() for progress)
+        Closed,     // orderly close before the frame was complete
+        Failed,     // a receive error
+        Malformed,  // the length field is outside [minLength, maxFrame - 4]
+    };
+    using Clock = std::chrono::steady_clock;
+
+    FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLength, std::size_t maxFrame);
+
+    // Receives until a whole frame is there or the deadline passes. A frame
+    // returned by the previous call is dropped first.
+    Result receive(Clock::time_point deadline);
+
+    std::string_view frame() const { return m_buffer; }
+    // Bytes of the current, unfinished frame; 0 right after a frame.
+    std::size_t pending() const { return m_complete ? 0 : m_buffer.size(); }
+    // Every byte received so far, to tell an empty wait from a slow one.
+    std::uint64_t bytesReceived() const { return m_total; }
+
+private:
+    platform::TcpSocket& m_socket;
+    std::uint32_t m_minLength;
+    std::size_t m_maxFrame;
+    std::string m_buffer;
+    bool m_complete = false;
+    std::uint64_t m_total = 0;
+};
+
+}  // namespace tcp
+}  // namespace command

@@ -1,0 +1,88 @@
+#include "command/TcpExport.h"
+
+#include "command/OutputFile.h"
+#include "command/TcpChannel.h"
+#include "command/TcpFrames.h"
+#include "command/TransportTexts.h"
+#include "platform/Timing.h"
+#include "platform/ui/MessageHook.h"
+
+namespace command {
+namespace {
+
+using Result = tcp::FrameReceiver::Result;
+using Clock = tcp::FrameReceiver::Clock;
+
+// Waits of the packet loop that may pass without a byte before giving up.
+constexpr int kEmptyWaitsMax = 7;
+
+bool fail(const char* text) {
+    platform::ui::ShowMessage(text);
+    return false;
+}
+
+// The start reply, judged in the protocol's order; nullptr when it allows the export.
+const char* judgeStartReply(const tcp::ExportStartReply& reply, std::uint8_t kind) {
+    if (reply.kind != kind) return texts::kExportRecvErr;
+    if (reply.step != tcp::kExportStart) return texts::kExportTypeErr;
+    if (reply.status == tcp::kExportOtherClient) return texts::kExportOtherClient;
+    if (reply.status == tcp::kExportCannotStart) return texts::kExportCannotStart;
+    if (reply.fileSize > tcp::kExportFileMax) return texts::kExportTooLarge;
+    return nullptr;
+}
+
+// The next data packet; nullptr on success, else the failure's text.
+const char* receivePacket(tcp::FrameReceiver& receiver) {
+    int emptyWaits = 0;
+    for (;;) {
+        std::uint64_t before = receiver.bytesReceived();
+        Result r = receiver.receive(Clock::now() + platform::timing().tcpTransfer);
+        if (r == Result::Frame) return nullptr;
+        if (r != Result::Timeout) return texts::kExportRecvErr;
+        emptyWaits = receiver.bytesReceived() == before ? emptyWaits + 1 : 0;
+        if (emptyWaits >= kEmptyWaitsMax) return texts::kExportTimeout;
+    }
+}
+
+}  // namespace
+
+bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind) {
+    platform::TcpSocket socket = TcpConnect(endpoint);
+    if (!socket.valid()) return fail(texts::kExportConnectFail);
+
+    std::string start = tcp::BuildExportStartRequest(kind);
+    if (!socket.sendAll(start.data(), start.size())) return fail(texts::kExportSendFail);
+
+    tcp::FrameReceiver startReceiver(socket, tcp::kExportStartMinLength, tcp::kExportStartReplyMax);
+    if (startReceiver.receive(Clock::now() + platform::timing().tcpTransfer) != Result::Frame)
+        return fail(texts::kExportRecvErr);
+    tcp::ExportStartReply reply = tcp::ReadExportStartReply(startReceiver.frame());
+    if (const char* refused = judgeStartReply(reply, kind)) return fail(refused);
+
+    OutputFile file(path);
+    if (!file.ok()) return fail(texts::kExportCreateFail);
+
+    // A device with nothing to export announces no packets.
+    if (reply.packetCount == 0) return file.commit() || fail(texts::kExportCreateFail);
+
+    tcp::FrameReceiver receiver(socket, tcp::kExportDataMinLength, tcp::kExportPacketMax);
+    std::uint64_t written = 0;
+    for (;;) {
+        if (const char* failure = receivePacket(receiver)) return fail(failure);
+        tcp::ExportDataPacket packet;
+        if (tcp::ReadExportDataPacket(receiver.frame(), packet) != tcp::FrameStatus::Ok)
+            return fail(texts::kExportRecvErr);
+        if (packet.step != tcp::kExportData) return fail(texts::kExportTypeErr);
+        // The cap of the start reply holds for what actually arrives, too.
+        written += packet.data.size();
+        if (written > tcp::kExportFileMax) return fail(texts::kExportTooLarge);
+        if (!file.write(packet.data.data(), packet.data.size())) return fail(texts::kExportCreateFail);
+
+        bool last = packet.number == reply.packetCount;
+        std::string ack = tcp::BuildExportDataAck(kind, last);
+        if (!socket.sendAll(ack.data(), ack.size())) return fail(texts::kExportSendFail);
+        if (last) return file.commit() || fail(texts::kExportCreateFail);
+    }
+}
+
+}  // namespace command

@@ -1,0 +1,101 @@
+#include "command/TcpUpload.h"
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "command/CommandCodes.h"
+#include "command/CommandXml.h"
+#include "command/TcpChannel.h"
+#include "command/TcpFrames.h"
+#include "platform/Timing.h"
+
+namespace command {
+namespace {
+
+using Result = tcp::FrameReceiver::Result;
+using Clock = tcp::FrameReceiver::Clock;
+
+constexpr const char* kResultOk = "10000";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+
+// The file's length, or -1 when it cannot be told.
+long long fileLength(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    long long n = std::ftell(f);
+    std::rewind(f);
+    return n;
+}
+
+}  // namespace
+
+int TcpUploadAnnounce(const TcpEndpoint& endpoint, const std::string& path, const std::string& updateType) {
+    platform::TcpSocket socket = TcpConnect(endpoint);
+    if (!socket.valid()) return kUploadNoConnection;
+    File file = openForReading(path);
+    long long length = file ? fileLength(file.get()) : -1;
+    // The device reads the size as a signed 32-bit number.
+    if (length <= 0 || length > std::numeric_limits<std::int32_t>::max()) return kUploadBadFile;
+
+    CommandParams params;
+    params["updatetype"] = updateType;
+    params["filesize"] = std::to_string(length);
+    params["totalpacket"] = std::to_string((length + tcp::kUploadPacketSize - 1) / tcp::kUploadPacketSize);
+
+    tcp::SetProtocolLinger(socket);
+    std::string frame = tcp::BuildCommandFrame(BuildCommandXml(MakeRequestCommand(kCodeUploadAnnounce, params)));
+    if (!socket.sendAll(frame.data(), frame.size())) return kUploadSendFailed;
+
+    tcp::FrameReceiver receiver(socket, tcp::kCommandMinLength, tcp::kAnnounceReplyMax);
+    if (receiver.receive(Clock::now() + platform::timing().tcpReply) != Result::Frame) return kUploadReceiveFailed;
+    DeviceCommand reply;
+    if (!ParseCommandXml(tcp::ReadCommandFrameXml(receiver.frame()), reply)) return kUploadReceiveFailed;
+    return reply.params["result"] == kResultOk ? kUploadOk : kUploadRejected;
+}
+
+int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path) {
+    platform::TcpSocket socket = TcpConnect(endpoint);
+    if (!socket.valid()) return kUploadNoConnection;
+    File file = openForReading(path);
+    if (!file) return kUploadCannotOpen;
+
+    std::string packet(tcp::kUploadPacketSize, '\0');
+    std::size_t size = std::fread(packet.data(), 1, packet.size(), file.get());
+    tcp::FrameReceiver receiver(socket, tcp::kUploadAckMinLength, tcp::kUploadAckMax);
+    for (std::uint32_t number = 1; size > 0; ++number) {
+        std::string frame = tcp::BuildUploadDataFrame(number, std::string_view(packet.data(), size));
+        if (!socket.sendAll(frame.data(), frame.size())) return kUploadSendFailed;
+
+        Result r = receiver.receive(Clock::now() + platform::timing().tcpTransfer);
+        if (r == Result::Malformed) return kUploadNotAcknowledged;
+        if (r != Result::Frame) return kUploadReceiveFailed;
+        if (!tcp::IsUploadAccepted(receiver.frame())) return kUploadNotAcknowledged;
+
+        if (size < tcp::kUploadPacketSize) return kUploadOk;
+        size = std::fread(packet.data(), 1, packet.size(), file.get());
+        if (size == 0 && std::ferror(file.get())) return kUploadCannotOpen;
+    }
+    return kUploadOk;
+}
+
+const char* UploadResultText(int code) {
+    switch (code) {
+    case kUploadOk: return "";
+    case kUploadNoConnection: return "连接服务器失败，上传失败";
+    case kUploadCannotOpen: return "打开文件失败，上传失败";
+    case kUploadBadFile: return "上传文件有误，上传失败";
+    case kUploadSendFailed: return "发送数据失败，上传失败";
+    case kUploadReceiveFailed: return "接收数据失败，上传失败";
+    case kUploadRejected: return "上传文件信息失败，上传失败";
+    default: return "上传失败";
+    }
+}
+
+}  // namespace command

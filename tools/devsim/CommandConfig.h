@@ -1,0 +1,108 @@
+#pragma once
+// What a simulated device does on its command channel: its starting state,
+// canned replies, the files it exports and the faults switched on for it.
+// Read from the "command" object of a device in the lab file:
+//
+//   "command": {
+//     "port": 0,                        // listen here instead of record.httpPort (0: any)
+//     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
+//               "password": "...", "ntp": {...}, "serialType": "0",
+//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"}},
+//     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
+//     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},
+//     "export_packet": 65536,
+//     "log": {"text": "..."},           // HTTP log download body; the kind-2 export when absent
+//     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
+//                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1},
+//     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
+//                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1},
+//     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1},
+//     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
+//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
+//   }
+//
+// "times" applies a fault to the first N matching requests only (-1: all).
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "discovery/DeviceRecord.h"
+
+namespace devsim {
+
+using Params = std::map<std::string, std::string>;
+
+struct HttpFault {
+    int status = 0;                 // answer with this status instead
+    bool silent = false;            // hold the connection, never answer
+    bool close = false;             // close without answering
+    int delayMs = 0;                // answer this late
+    long disconnectAfterBytes = -1; // drop the connection after this many request bytes
+    std::vector<std::string> only;  // commands (or upload/log path names) it applies to; empty: all
+    int times = -1;
+};
+
+struct TcpFault {
+    bool silent = false;
+    bool close = false;
+    int pieces = 1;          // the reply in this many writes ...
+    int pieceDelayMs = 0;    // ... this far apart
+    int delayMs = 0;
+    long length = -1;        // this length field instead of the true one
+    std::vector<int> codes;  // codes it applies to; empty: all
+    int times = -1;
+};
+
+struct UploadFault {
+    std::string announceResult = "10000";
+    int ackStatus = 1;
+    int disconnectAfter = -1;  // packets received before the device drops the connection
+};
+
+struct ExportFault {
+    int status = 0;            // start-reply status (0: go ahead, or 2 while another export runs)
+    int kind = -1;             // echo this kind instead
+    long fileSize = -1;        // announce this size instead
+    long dataLength = -1;      // write this data length into every packet
+    int disconnectAfter = -1;  // packets sent before the device drops the connection
+    int silentAfter = -1;      // packets sent before the device stops sending
+    bool noStartReply = false; // never answers the start request
+};
+
+// A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).
+struct CannedReply {
+    bool raw = false;
+    std::string text;
+    Params params;
+};
+
+struct CommandConfig {
+    int port = 0;
+    Params net;
+    std::string name, number, model, password;
+    Params ntp;
+    std::string serialType = "0";
+    bool kernelBusy = false;
+    std::string checkResult = "0";
+    std::map<std::string, std::string> timestamps;  // FileType -> TimeStamp
+    std::map<std::string, CannedReply> replies;     // by command name or code text
+    std::map<int, std::string> exports;             // kind -> file bytes
+    std::size_t exportPacket = 65536;
+    std::optional<std::string> log;
+    HttpFault httpFault;
+    TcpFault tcpFault;
+    UploadFault uploadFault;
+    ExportFault exportFault;
+};
+
+// Throws std::runtime_error on a malformed "command" object.
+CommandConfig ParseCommandConfig(const nlohmann::json& command, const discovery::DeviceRecord& record,
+                                 const std::string& address);
+
+// The bytes of a generated export file: a fixed pattern anyone can recompute.
+std::string PatternBytes(std::size_t size);
+
+}  // namespace devsim

@@ -1,0 +1,80 @@
+#include "devsim/Connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace devsim {
+namespace {
+
+constexpr std::chrono::milliseconds kSlice{50};
+
+}  // namespace
+
+Connection::Connection(int fd, std::string peer, std::string local, const std::atomic<bool>& stop)
+    : m_socket(fd), m_peer(std::move(peer)), m_local(std::move(local)), m_stop(stop) {}
+
+bool Connection::waitReadable(std::chrono::milliseconds timeout) const {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_stop.load()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (m_socket.waitReadable(std::min(left, kSlice)) == platform::WaitResult::Ready) return true;
+    }
+    return false;
+}
+
+long Connection::readSome(char* into, std::size_t size) {
+    for (;;) {
+        long n = ::recv(fd(), into, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool Connection::readExact(char* into, std::size_t size, std::chrono::milliseconds idle) {
+    while (size > 0) {
+        if (!waitReadable(idle)) return false;
+        long n = readSome(into, size);
+        if (n <= 0) return false;
+        into += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Connection::sendAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        long n = ::send(fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void Connection::holdUntilClosed() {
+    char sink[4096];
+    while (!m_stop.load()) {
+        if (!waitReadable(kSlice)) continue;
+        if (readSome(sink, sizeof sink) <= 0) return;
+    }
+}
+
+void Connection::drop() {
+    ::shutdown(fd(), SHUT_RDWR);
+    m_socket.close();
+}
+
+void Connection::pause(std::chrono::milliseconds time) const { SleepUnlessStopped(time, m_stop); }
+
+void SleepUnlessStopped(std::chrono::milliseconds time, const std::atomic<bool>& stop) {
+    auto deadline = std::chrono::steady_clock::now() + time;
+    while (!stop.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::min(kSlice, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         deadline - std::chrono::steady_clock::now())));
+}
+
+}  // namespace devsim

@@ -1,0 +1,185 @@
+#include "devsim/DeviceState.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+namespace devsim {
+namespace {
+
+// What the device insists on in every HTTP POST; kept here apart from the
+// client's copy so that a slip on either side shows.
+constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
+constexpr const char* kOk = "10000";
+constexpr std::size_t kImagePiece = 921600;
+constexpr std::size_t kImageTag = 8;
+
+int number(const Params& p, const char* key) {
+    auto it = p.find(key);
+    return it == p.end() ? 0 : std::atoi(it->second.c_str());
+}
+
+}  // namespace
+
+DeviceState::DeviceState(const std::string& address, const CommandConfig& config, Journal& journal)
+    : m_address(address),
+      m_config(config),
+      m_journal(journal),
+      m_net(config.net),
+      m_name(config.name),
+      m_number(config.number),
+      m_model(config.model),
+      m_password(config.password),
+      m_ntp(config.ntp),
+      m_serialType(config.serialType),
+      m_kernelBusy(config.kernelBusy) {}
+
+CommandAnswer DeviceState::handle(const std::string& name, const Params& request) {
+    if (auto canned = m_config.replies.find(name); canned != m_config.replies.end()) {
+        const CannedReply& c = canned->second;
+        return c.raw ? CommandAnswer{CommandAnswer::Raw, {}, c.text} : CommandAnswer{CommandAnswer::Answer, c.params, {}};
+    }
+    std::lock_guard lock(m_mutex);
+    Params reply{{"result", kOk}};
+    auto value = [&request](const char* key) {
+        auto it = request.find(key);
+        return it == request.end() ? std::string() : it->second;
+    };
+
+    if (name == "getnetparam") {
+        for (const auto& [k, v] : m_net) reply[k] = v;
+    } else if (name == "setnetparam") {
+        for (const auto& [k, v] : request)
+            if (k != kAccessKeyName) m_net[k] = v;
+    } else if (name == "modifyDevDevMaskMessage") {
+        m_name = value("newDevMaskMessage");
+    } else if (name == "CheckPasswd") {
+        reply["result"] = value("passwd") == m_password ? kOk : "PasswdErr";
+    } else if (name == "ModifyPasswd") {
+        bool ok = value("oldpasswd") == m_password && value("newpasswd") == value("repeatpasswd");
+        if (ok) m_password = value("newpasswd");
+        reply["result"] = ok ? "OK" : "PasswdErr";
+    } else if (name == "modifyDeviceNumber") {
+        m_number = value("newDeviceNumber");
+    } else if (name == "modifyProductModel") {
+        m_model = value("productver");
+    } else if (name == "setRebootParm") {
+        for (const auto& [k, v] : request)
+            if (k != kAccessKeyName) m_rebootParams[k] = v;
+    } else if (name == "getRebootParm") {
+        for (const auto& [k, v] : m_rebootParams) reply[k] = v;
+    } else if (name == "getUpdateKernelStatus") {
+        reply["updateStatus"] = m_kernelBusy ? "1" : "0";
+    } else if (name == "httpRestart") {
+        ++m_restarts;
+    } else if (name == "checkallversion") {
+        reply["checkresult"] = m_config.checkResult;
+    } else if (name == "setDate") {
+        std::tm tm{};
+        tm.tm_year = number(request, "year") - 1900;
+        tm.tm_mon = number(request, "mon") - 1;
+        tm.tm_mday = number(request, "day");
+        tm.tm_hour = number(request, "hour");
+        tm.tm_min = number(request, "min");
+        tm.tm_sec = number(request, "sec");
+        m_clockOffset = std::chrono::seconds(timegm(&tm) - std::time(nullptr));
+    } else if (name == "5023") {
+        auto it = m_config.timestamps.find(value("FileType"));
+        reply["TimeStamp"] = it == m_config.timestamps.end() ? "0" : it->second;
+    } else if (name == "5024") {
+        reply["setType"] = m_serialType;
+    } else if (name == "5025") {
+        m_serialType = value("setType");
+    } else if (name == "5026") {
+        m_ntp.clear();
+        for (const auto& [k, v] : request)
+            if (k != "result") m_ntp[k] = v;
+    } else if (name == "5027") {
+        reply = m_ntp;  // the whole reply is the table
+    } else {
+        return {};
+    }
+    // Not every setting has a read command; the journal shows them all.
+    m_journal.record("state", m_address, name, "", stateJson());
+    return {CommandAnswer::Answer, reply, {}};
+}
+
+std::string DeviceState::stateJson() const {
+    std::time_t clock = std::time(nullptr) + m_clockOffset.count();
+    nlohmann::json j = {{"net", m_net},           {"name", m_name},
+                        {"number", m_number},     {"model", m_model},
+                        {"password", m_password}, {"ntp", m_ntp},
+                        {"serialType", m_serialType}, {"kernelBusy", m_kernelBusy},
+                        {"rebootParams", m_rebootParams}, {"clock", static_cast<long long>(clock)},
+                        {"restarts", m_restarts}};
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string DeviceState::announceUpload(const Params& request) {
+    std::lock_guard lock(m_mutex);
+    auto it = request.find("filesize");
+    m_uploadSize = it == request.end() ? 0 : std::strtoul(it->second.c_str(), nullptr, 10);
+    it = request.find("updatetype");
+    m_uploadType = it == request.end() ? "" : it->second;
+    m_upload.clear();
+    return m_config.uploadFault.announceResult;
+}
+
+void DeviceState::uploadData(std::string_view data) {
+    std::string done;
+    {
+        std::lock_guard lock(m_mutex);
+        m_upload.append(data);
+        if (m_upload.size() < m_uploadSize) return;
+        done.swap(m_upload);
+        m_uploadSize = 0;
+    }
+    storeFile("tcp", m_uploadType == "0" ? "kernel" : "application", std::move(done));
+}
+
+void DeviceState::storeFile(const std::string& source, const std::string& name, std::string bytes) {
+    m_journal.record("file", m_address, source, name, bytes);
+    std::lock_guard lock(m_mutex);
+    m_files[name] = std::move(bytes);
+}
+
+void DeviceState::imagePiece(const std::string& name, std::string_view body) {
+    std::string done;
+    {
+        std::lock_guard lock(m_mutex);
+        std::string tag(body.substr(0, kImageTag));
+        if (tag != m_imageTag) {
+            m_imageTag = tag;
+            m_image.clear();
+        }
+        body.remove_prefix(tag.size());
+        m_image.append(body);
+        if (body.size() >= kImagePiece) return;
+        done.swap(m_image);
+        m_imageTag.clear();
+    }
+    storeFile("image", name, std::move(done));
+}
+
+bool DeviceState::exportFile(int kind, std::string& bytes) const {
+    auto it = m_config.exports.find(kind);
+    if (it == m_config.exports.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+std::string DeviceState::logBody() const {
+    if (m_config.log) return *m_config.log;
+    std::string bytes;
+    exportFile(2, bytes);
+    return bytes;
+}
+
+bool DeviceState::beginExport() { return !m_exporting.exchange(true); }
+void DeviceState::endExport() { m_exporting = false; }
+
+int DeviceState::restarts() const {
+    std::lock_guard lock(m_mutex);
+    return m_restarts;
+}
+
+}  // namespace devsim

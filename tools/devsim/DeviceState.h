@@ -1,0 +1,80 @@
+#pragma once
+// The state one simulated device keeps across connections, so that a set
+// changes what the next read returns, and the commands that read and write it.
+// Safe from the threads of every connection at once.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "devsim/CommandConfig.h"
+#include "devsim/Journal.h"
+
+namespace devsim {
+
+struct CommandAnswer {
+    enum Kind { Answer, Raw, Unknown } kind = Unknown;
+    Params params;    // Answer
+    std::string raw;  // Raw: the body or XML to send as it is
+};
+
+class DeviceState {
+public:
+    DeviceState(const std::string& address, const CommandConfig& config, Journal& journal);
+
+    const CommandConfig& config() const { return m_config; }
+    const std::string& address() const { return m_address; }
+
+    // A command by its HTTP name, or by its code's decimal text when it has no name.
+    CommandAnswer handle(const std::string& name, const Params& request);
+
+    // Announced TCP upload (code 5012); returns the result to answer.
+    std::string announceUpload(const Params& request);
+    // Packets of the announced upload as they arrive on a data connection.
+    void uploadData(std::string_view data);
+
+    // HTTP uploads.
+    void storeFile(const std::string& source, const std::string& name, std::string bytes);
+    // One image piece (tag + data); a piece shorter than a full one ends the image.
+    void imagePiece(const std::string& name, std::string_view body);
+
+    // The file of an export kind; false when the device has none.
+    bool exportFile(int kind, std::string& bytes) const;
+    std::string logBody() const;
+
+    // Only one export at a time: false while another client is exporting.
+    bool beginExport();
+    void endExport();
+
+    int restarts() const;
+
+private:
+    // Every setting as JSON, journalled after each command (callers hold m_mutex).
+    std::string stateJson() const;
+
+    const std::string m_address;
+    const CommandConfig m_config;
+    Journal& m_journal;
+
+    mutable std::mutex m_mutex;
+    Params m_net;
+    std::string m_name, m_number, m_model, m_password;
+    Params m_ntp;
+    std::string m_serialType;
+    bool m_kernelBusy;
+    Params m_rebootParams;
+    std::chrono::seconds m_clockOffset{0};
+    int m_restarts = 0;
+    std::map<std::string, std::string> m_files;
+    // the announced TCP upload in progress
+    std::size_t m_uploadSize = 0;
+    std::string m_uploadType;
+    std::string m_upload;
+    // image pieces so far, of the upload with this tag
+    std::string m_imageTag;
+    std::string m_image;
+    std::atomic<bool> m_exporting{false};
+};
+
+}  // namespace devsim

@@ -1,0 +1,216 @@
+#include "devsim/HttpService.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace devsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
+constexpr const char* kAccessKeyValue = "PAX_HORIZON_TUMBLEGATE";
+constexpr auto kKeepAlive = 5s;
+constexpr auto kReadIdle = 10s;
+constexpr std::size_t kPayloadMax = 512u << 20;
+
+// The connection being served on this thread: handlers reach it to hold or drop it.
+struct Tap;
+thread_local Tap* t_tap = nullptr;
+
+// httplib's view of the connection. Reads are buffered; every byte handed to
+// the parser is kept and journalled as the request once it has been read
+// whole (or the connection ends first).
+struct Tap : httplib::Stream {
+    Tap(Connection& c, Journal& j, const std::string& device, long dropAfter)
+        : conn(c), journal(j), device(device), dropAfter(dropAfter) {}
+
+    bool is_readable() const override { return pos < buffer.size() || conn.waitReadable(kReadIdle); }
+    bool is_writable() const override { return !aborted; }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (aborted) return -1;
+        if (pos == buffer.size()) {
+            if (!conn.waitReadable(kReadIdle)) return -1;
+            buffer.resize(65536);
+            long n = conn.readSome(buffer.data(), buffer.size());
+            buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            pos = 0;
+            if (n <= 0) return n;
+            received += n;
+            if (dropAfter >= 0 && received > dropAfter) {
+                journalRequest();
+                drop();
+                return -1;
+            }
+        }
+        std::size_t n = std::min(size, buffer.size() - pos);
+        request.append(buffer, pos, n);
+        std::copy_n(buffer.data() + pos, n, ptr);
+        pos += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        journalRequest();
+        if (aborted || !conn.sendAll(std::string_view(ptr, size))) return -1;
+        return static_cast<ssize_t>(size);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { split(conn.peer(), ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { split(conn.local(), ip, port); }
+    socket_t socket() const override { return conn.fd(); }
+
+    static void split(const std::string& text, std::string& ip, int& port) {
+        auto colon = text.rfind(':');
+        ip = text.substr(0, colon);
+        port = std::atoi(text.c_str() + colon + 1);
+    }
+
+    void journalRequest() {
+        if (request.empty()) return;
+        journal.record("http", device, conn.peer(), conn.local(), request);
+        request.clear();
+    }
+
+    void drop() {
+        aborted = true;
+        conn.drop();
+    }
+
+    Connection& conn;
+    Journal& journal;
+    const std::string& device;
+    long dropAfter;
+    std::string buffer;
+    std::size_t pos = 0;
+    long received = 0;
+    std::string request;
+    bool aborted = false;
+};
+
+// "?k=v&k=v" as the device reads it: the text after "?", pairs split at "&",
+// each at its first "=". Written apart from the client's on purpose.
+Params readForm(std::string_view body) {
+    Params out;
+    if (body.empty() || body.front() != '?') return out;
+    body.remove_prefix(1);
+    while (!body.empty()) {
+        std::size_t amp = body.find('&');
+        std::string_view pair = body.substr(0, amp);
+        std::size_t eq = pair.find('=');
+        if (eq != std::string_view::npos) out[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        body.remove_prefix(amp + 1);
+    }
+    return out;
+}
+
+std::string writeForm(const Params& params) {
+    std::string out;
+    for (const auto& [k, v] : params) out += (out.empty() ? "?" : "&") + k + "=" + v;
+    return out;
+}
+
+// The raw value of a query parameter of the request target, as it arrived.
+std::string rawQueryValue(const std::string& target, const std::string& key) {
+    std::size_t at = target.find("?" + key + "=");
+    if (at == std::string::npos) return {};
+    std::size_t start = at + key.size() + 2;
+    return target.substr(start, target.find('&', start) - start);
+}
+
+void answer(httplib::Response& res, const std::string& body) { res.set_content(body, "text/html"); }
+
+// Every handler journals its request before it acts, so the journal shows
+// the request ahead of what it caused.
+httplib::Server::Handler journalled(httplib::Server::Handler handler) {
+    return [handler](const httplib::Request& req, httplib::Response& res) {
+        t_tap->journalRequest();
+        handler(req, res);
+    };
+}
+
+}  // namespace
+
+HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state), m_journal(journal) {
+    set_payload_max_length(kPayloadMax);
+    set_keep_alive_max_count(1000);
+    Post("/goform/formUploadFile", journalled([this](const httplib::Request& req, httplib::Response& res) {
+        if (applyFault("formUploadFile", res)) return;
+        m_state.storeFile("upload", rawQueryValue(req.target, "filename"), req.body);
+        answer(res, "?result=10000");
+    }));
+    Post("/goform/formUploadImage", journalled([this](const httplib::Request& req, httplib::Response& res) {
+        if (applyFault("formUploadImage", res)) return;
+        m_state.imagePiece(rawQueryValue(req.target, "filename"), req.body);
+        answer(res, "?result=10000");
+    }));
+    Get("/goform/httpDownLoadFile", journalled([this](const httplib::Request&, httplib::Response& res) {
+        if (applyFault("httpDownLoadFile", res)) return;
+        res.set_content(m_state.logBody(), "application/octet-stream");
+    }));
+    Get("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, false); }));
+    Post("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, true); }));
+}
+
+void HttpService::command(const httplib::Request& req, httplib::Response& res, bool post) {
+    std::string name = req.matches[1];
+    if (applyFault(name, res)) return;
+    Params request = post ? readForm(req.body) : Params{};
+    // A POST with a body must carry the key; the restart goes out with none.
+    if (post && !req.body.empty()) {
+        auto key = request.find(kAccessKeyName);
+        if (key == request.end() || key->second != kAccessKeyValue) {
+            res.status = 403;
+            return;
+        }
+    }
+    CommandAnswer a = m_state.handle(name, request);
+    switch (a.kind) {
+    case CommandAnswer::Answer: answer(res, writeForm(a.params)); break;
+    case CommandAnswer::Raw: answer(res, a.raw); break;
+    case CommandAnswer::Unknown: res.status = 404; break;
+    }
+}
+
+bool HttpService::applyFault(const std::string& name, httplib::Response& res) {
+    const HttpFault& f = m_state.config().httpFault;
+    if (!f.only.empty() && std::find(f.only.begin(), f.only.end(), name) == f.only.end()) return false;
+    if (f.times >= 0 && m_faultsUsed.fetch_add(1) >= f.times) return false;
+    Connection& conn = t_tap->conn;
+    if (f.delayMs > 0) conn.pause(std::chrono::milliseconds(f.delayMs));
+    if (f.silent) {
+        t_tap->journalRequest();
+        conn.holdUntilClosed();
+        t_tap->drop();
+        return true;
+    }
+    if (f.close) {
+        t_tap->journalRequest();
+        t_tap->drop();
+        return true;
+    }
+    if (f.status != 0) {
+        res.status = f.status;
+        return true;
+    }
+    return false;
+}
+
+void HttpService::serve(Connection& connection) {
+    Tap tap(connection, m_journal, m_state.address(), m_state.config().httpFault.disconnectAfterBytes);
+    t_tap = &tap;
+    for (;;) {
+        if (tap.pos == tap.buffer.size() && !connection.waitReadable(kKeepAlive)) break;
+        bool closed = false;
+        bool ok = process_request(tap, false, closed, nullptr);
+        tap.journalRequest();
+        if (!ok || closed || tap.aborted) break;
+    }
+    t_tap = nullptr;
+}
+
+}  // namespace devsim
