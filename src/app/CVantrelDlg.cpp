@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "app/BuiltinActions.h"
 #include "app/RunSearch.h"
+#include "app/TargetDevice.h"
+#include "platform/Text.h"
 #include "platform/ui/UiLanguage.h"
 
 namespace app {
@@ -123,6 +126,8 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     on(kSearchButton, ui::Event::Clicked, [this] { onSearch(); });
     on(kLanguageCombo, ui::Event::SelectionChanged, [this] { onLanguageChange(); });
     on(kFilterCombo, ui::Event::SelectionChanged, [this] { onFilterChange(); });
+    on(kDeviceList, ui::Event::DoubleClicked, [this] { onRowDoubleClick(); });
+    for (auto& action : BuiltinActions()) registerAction(std::move(action));
 }
 
 CVantrelDlg::~CVantrelDlg() = default;
@@ -174,10 +179,58 @@ void CVantrelDlg::onFilterChange() {
     updateButtonStates();
 }
 
-void CVantrelDlg::setActionAvailable(int buttonId, bool available) {
-    std::erase(m_unavailable, buttonId);
-    if (!available) m_unavailable.push_back(buttonId);
+void CVantrelDlg::registerAction(DeviceAction action) {
+    int id = action.buttonId;
+    std::erase_if(m_actions, [id](const DeviceAction& a) { return a.buttonId == id; });
+    m_actions.push_back(std::move(action));
+    on(id, ui::Event::Clicked, [this, id] {
+        for (const auto& a : m_actions)
+            if (a.buttonId == id) return runAction(a);
+    });
     updateButtonStates();
+}
+
+std::optional<ActionContext> CVantrelDlg::passChecks(ActionChecks checks) {
+    int row = SelectTargetRow(*m_list, host());
+    if (row < 0) return std::nullopt;
+    m_chosenRow = row;
+    std::vector<std::string> cells = m_list->rows[static_cast<std::size_t>(row)];
+    std::string ip = cells.at(discovery::kColIpAddress);
+    int port = platform::leadingNumber(cells.at(discovery::kColHttpPort));
+    bool attendance = checks == ActionChecks::Attendance || checks == ActionChecks::AttendanceUsual;
+    if (attendance && !HasAttendanceFunction(cells, host())) return std::nullopt;
+    bool upgradeCheck = checks == ActionChecks::Usual || checks == ActionChecks::AttendanceUsual;
+    if (upgradeCheck && IsDeviceUpgrading(m_endpoint, ip, port, host())) return std::nullopt;
+    return ActionContext{host(), *this, row, std::move(cells), std::move(ip), port, m_endpoint};
+}
+
+void CVantrelDlg::runAction(const DeviceAction& action) {
+    auto context = passChecks(action.checks);
+    if (context) action.run(*context);
+}
+
+void CVantrelDlg::onRowDoubleClick() {
+    int clicked = m_list->activatedRow;
+    auto context = passChecks(ActionChecks::SelectOnly);
+    if (!context || clicked < 0 || clicked >= static_cast<int>(m_list->rows.size())) return;
+    // the address is the clicked row's; ports and channels are the chosen row's
+    OpenDeviceView(*context, m_list->cell(static_cast<std::size_t>(clicked), discovery::kColIpAddress), true);
+}
+
+ui::MessageAnswer CVantrelDlg::confirmSegmentOnce(const std::string& ip) {
+    if (std::find(m_confirmedAddresses.begin(), m_confirmedAddresses.end(), ip) != m_confirmedAddresses.end())
+        return ui::MessageAnswer::Yes;
+    m_confirmedAddresses.push_back(ip);
+    return host().messageBox(ui::tr("请确定设备的网段和PC端网段是否一样", "Please make sure the PC and device on the same network segment"),
+                             ui::tr("网段", "Segment"), ui::MessageButtons::YesNo);
+}
+
+void CVantrelDlg::openVideoWindow(const std::string& ip, int port, int channels) {
+    if (!m_openVideo) {
+        host().messageBox(ui::tr("视频窗口尚未提供", "The video window is not available yet"), "");
+        return;
+    }
+    m_openVideo(host(), ip, port, channels);
 }
 
 void CVantrelDlg::updateButtonStates() {
@@ -185,7 +238,10 @@ void CVantrelDlg::updateButtonStates() {
         if (c->kind() != ui::ControlKind::Button) continue;
         bool attendanceOnly = std::find(std::begin(kAttendanceOnlyButtons), std::end(kAttendanceOnlyButtons), c->id()) !=
                               std::end(kAttendanceOnlyButtons);
-        bool available = std::find(m_unavailable.begin(), m_unavailable.end(), c->id()) == m_unavailable.end();
+        // an action button whose feature is not registered yet cannot be pressed
+        bool isAction = c->id() != kSearchButton && c->id() != ui::IDOK;
+        bool available = !isAction || std::any_of(m_actions.begin(), m_actions.end(),
+                                                  [&](const DeviceAction& a) { return a.buttonId == c->id(); });
         c->enabled = available && !(attendanceOnly && m_filter == discovery::kFilterMonitoring);
     }
 }

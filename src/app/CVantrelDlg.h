@@ -2,9 +2,12 @@
 // The main window: the device list, the search, the list filter, the language
 // switch, and one button per device action.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/DeviceAction.h"
+#include "command/DeviceEndpoint.h"
 #include "discovery/DeviceSearch.h"
 #include "platform/DiscoverySettings.h"
 #include "platform/ui/Dialog.h"
@@ -59,8 +62,17 @@ public:
     const discovery::DeviceTable& table() const;
     int listFilter() const { return m_filter; }
 
-    // Whether a button's action is available at all (its dialog registered).
-    void setActionAvailable(int buttonId, bool available);
+    // A feature's action joins the table; its button becomes available.
+    void registerAction(DeviceAction action);
+    void registerVideoWindow(VideoWindowOpener opener) { m_openVideo = std::move(opener); }
+
+    // The network-segment question, asked once per address during a run
+    // whatever the answer was; Yes for an address asked about before.
+    ui::MessageAnswer confirmSegmentOnce(const std::string& ip);
+    void openVideoWindow(const std::string& ip, int port, int channels);
+
+    // The row the last selection step chose, -1 before any.
+    int chosenRow() const { return m_chosenRow; }
 
 private:
     void onInit();
@@ -68,6 +80,10 @@ private:
     void onLanguageChange();
     void onFilterChange();
     void onClose();
+    void runAction(const DeviceAction& action);
+    void onRowDoubleClick();
+    // The checks of an action; the context when they all pass.
+    std::optional<ActionContext> passChecks(ActionChecks checks);
     void refillList();
     void updateButtonStates();
 
@@ -78,7 +94,11 @@ private:
     ui::ComboBox* m_filterCombo = nullptr;
     ui::ComboBox* m_languageCombo = nullptr;
     int m_filter = 0;
-    std::vector<int> m_unavailable;
+    int m_chosenRow = -1;
+    command::DeviceEndpoint m_endpoint;
+    std::vector<DeviceAction> m_actions;
+    std::vector<std::string> m_confirmedAddresses;
+    VideoWindowOpener m_openVideo;
 };
 
 }  // namespace app

@@ -129,6 +129,16 @@ std::string_view fieldText(const char* field, std::size_t width) {
     return {field, strnlen(field, width)};
 }
 
+int leadingNumber(std::string_view text) {
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > 2147483647) return 2147483647;
+    }
+    return static_cast<int>(value);
+}
+
 std::string toUpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -32,4 +32,8 @@ std::string_view fieldText(const char* field, std::size_t width);
 
 std::string toUpperAscii(std::string_view text);
 
+// A number typed by a user or shown in a cell, read by its leading decimal
+// digits: "80" -> 80, "8080abc" -> 8080, "" or "x1" -> 0.
+int leadingNumber(std::string_view text);
+
 }  // namespace platform

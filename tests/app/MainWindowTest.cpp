@@ -84,7 +84,6 @@ TEST_F(MainWindow, MonitoringFilterHidesAttendanceKindsAndDisablesTheirButtons) 
     EXPECT_EQ(column(list, 12), (std::vector<std::string>{"00A1B2C3D4E0", "00A1B2C3D4E4"}));
     EXPECT_EQ(column(list, 0), (std::vector<std::string>{"1", "2"}));
     for (int id : {1258, 1259, 1260, 1261, 1262, 1263, 1264}) EXPECT_FALSE(session.state(id).at("enabled")) << id;
-    for (int id : {1275, 1306}) EXPECT_TRUE(session.state(id).at("enabled")) << id;
 
     auto refused = session.send({{"op", "click"}, {"id", 1258}});
     EXPECT_FALSE(refused.reply.at("ok"));
@@ -93,7 +92,6 @@ TEST_F(MainWindow, MonitoringFilterHidesAttendanceKindsAndDisablesTheirButtons) 
     session.send({{"op", "select"}, {"id", 1280}, {"index", 1}});
     EXPECT_EQ(column(session.state(1000), 12),
               (std::vector<std::string>{"00A1B2C3D4E1", "00A1B2C3D4E2", "00A1B2C3D4E3", "00A1B2C3D4E4"}));
-    EXPECT_TRUE(session.state(1258).at("enabled"));
 }
 
 TEST_F(MainWindow, LanguageSwitchChangesHeadersAndButtonTexts) {

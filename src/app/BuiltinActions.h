@@ -1,0 +1,18 @@
+#pragma once
+// The actions the main window carries out itself: reboot, copy of the device
+// number, the device log, and the video-or-web-page view.
+#include <string>
+#include <vector>
+
+#include "app/DeviceAction.h"
+
+namespace app {
+
+std::vector<DeviceAction> BuiltinActions();
+
+// The view of a device: the video window for port-80 devices, the device's
+// web page for the others. fromDoubleClick: the row under the double click
+// gives the address, there is no upgrade check and the video window gets port 80.
+void OpenDeviceView(ActionContext& context, const std::string& ip, bool fromDoubleClick);
+
+}  // namespace app
