@@ -147,6 +147,17 @@ TEST_F(DeviceActions, LogIsSavedUnderTheTarGzRule) {
     EXPECT_TRUE(cancelled.messages().empty());
 }
 
+TEST_F(DeviceActions, TransportTextsReachTheUserBeforeTheActionsOwnMessage) {
+    json command = {{"log", {{"text", "Device Donot support tar gzip"}}}};
+    start({device(80, "00A1B2C3D4B2", command)});
+    selectRows({0});
+    std::string chosen = session->dir().file("device-log");
+    session->send({{"op", "answers"}, {"file", {chosen}}});
+    auto r = click(1023);
+    EXPECT_EQ(r.messages(), (std::vector<std::string>{"该设备不支持tar或gzip指令，无法上传日志", "DownLoad Fail"}));
+    EXPECT_FALSE(std::filesystem::exists(chosen + ".tar.gz"));
+}
+
 TEST_F(DeviceActions, WebPageAddressAndTheSegmentQuestionAskedOncePerAddress) {
     Device web = device(8080, "00A1B2C3D4C1");
     web.record["webPort"] = 8080;

@@ -167,6 +167,7 @@ json AutomationHost::handleOp(const json& op) {
         return {};
     }
     if (name == "answers") {
+        std::lock_guard lock(m_answerMutex);
         for (const auto& a : op.value("msgbox", json::array())) m_messageAnswers.push_back(a.get<std::string>());
         for (const auto& f : op.value("file", json::array()))
             m_fileAnswers.push_back(f.is_null() ? std::nullopt : std::optional<std::string>(f.get<std::string>()));
@@ -266,9 +267,13 @@ json AutomationHost::handleOp(const json& op) {
 
 MessageAnswer AutomationHost::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
     std::string queued;
-    if (!m_messageAnswers.empty()) {
-        queued = m_messageAnswers.front();
-        m_messageAnswers.pop_front();
+    {
+        // transports and workers may ask from their own threads
+        std::lock_guard lock(m_answerMutex);
+        if (!m_messageAnswers.empty()) {
+            queued = m_messageAnswers.front();
+            m_messageAnswers.pop_front();
+        }
     }
     MessageAnswer answer = answerFor(queued, buttons);
     m_channel.write({{"event", "msgbox"}, {"text", text}, {"caption", caption}, {"buttons", buttonsName(buttons)},

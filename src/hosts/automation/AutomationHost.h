@@ -44,6 +44,7 @@ private:
 
     LineChannel m_channel;
     std::vector<platform::ui::Dialog*> m_stack;
+    std::mutex m_answerMutex;
     std::deque<std::string> m_messageAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::mutex m_postMutex;

@@ -5,14 +5,17 @@
 #include "app/CVantrelDlg.h"
 #include "app/Startup.h"
 #include "hosts/automation/AutomationHost.h"
+#include "platform/ui/MessageHook.h"
 
 namespace hosts::automation {
 
 int RunAutomation(const platform::CommonOptions& options) {
     AutomationHost host(STDIN_FILENO, STDOUT_FILENO);
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    platform::ui::SetMessageHook([&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
     app::CVantrelDlg mainWindow(host, options.discovery);
     host.runModal(mainWindow);
+    platform::ui::SetMessageHook({});
     return host.quitRequested() ? 0 : 1;
 }
 

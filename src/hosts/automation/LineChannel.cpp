@@ -43,6 +43,7 @@ LineChannel::Read LineChannel::readLine(std::string& line, std::chrono::millisec
 
 void LineChannel::write(const nlohmann::json& message) {
     std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::lock_guard lock(m_writeMutex);
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {

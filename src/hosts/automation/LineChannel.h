@@ -2,6 +2,7 @@
 // JSON lines in on a file descriptor, out on another; reading waits in short
 // slices so posted work can run between them.
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ public:
     // One line without its line feed, waiting at most timeout.
     Read readLine(std::string& line, std::chrono::milliseconds timeout);
 
+    // Safe from any thread: each message is one whole line.
     void write(const nlohmann::json& message);
 
 private:
@@ -24,6 +26,7 @@ private:
     int m_out;
     std::string m_buffer;
     bool m_eof = false;
+    std::mutex m_writeMutex;
 };
 
 }  // namespace hosts::automation

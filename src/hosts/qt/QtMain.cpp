@@ -1,6 +1,7 @@
 #include "hosts/qt/QtMain.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/Startup.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "platform/ui/MessageHook.h"
 
 namespace hosts::qt {
 namespace {
@@ -32,6 +34,14 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     application.setApplicationDisplayName("设备管理工具");
     QtHost host;
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    // the transports' texts become message boxes, always on the GUI thread
+    platform::ui::SetMessageHook([&host](const std::string& text) {
+        auto show = [&host, text] { host.messageBox(text, "", platform::ui::MessageButtons::Ok); };
+        if (QThread::currentThread() == qApp->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+    });
     app::CVantrelDlg mainWindow(host, options.discovery);
     if (!screenshot.path.empty()) {
         QTimer::singleShot(0, [&] {
@@ -44,6 +54,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         });
     }
     host.runModal(mainWindow);
+    platform::ui::SetMessageHook({});
     return 1;
 }
 
