@@ -28,7 +28,9 @@ json labOf(const std::vector<Device>& devices) {
     for (const auto& d : devices) {
         json record = d.record;
         record["ipAddress"] = d.ip;
-        list.push_back({{"address", d.ip}, {"record", record}, {"command", d.command}});
+        json entry = {{"address", d.ip}, {"record", record}};
+        if (!d.command.is_null()) entry["command"] = d.command;  // null: nothing listens for commands
+        list.push_back(entry);
     }
     return {{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}};
 }
@@ -145,6 +147,21 @@ TEST_F(DeviceActions, LogIsSavedUnderTheTarGzRule) {
     selectRows({0});
     auto cancelled = click(1023);  // no answer queued: the save dialog is cancelled
     EXPECT_TRUE(cancelled.messages().empty());
+}
+
+TEST_F(DeviceActions, AnUnreachableDeviceShowsTheClientsErrorOnceAndNoRebootMessage) {
+    start({device(80, "00A1B2C3D4D1", nullptr)});
+    selectRows({0});
+    auto r = click(1011);
+    ASSERT_TRUE(r.reply.at("ok"));
+    auto messages = r.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0], "Rebooting ,Please waiting..");
+    EXPECT_FALSE(messages[0].empty());
+    // the busy check met the failure first and logged it
+    std::string log = testsupport::ReadFile(session->dir().file("Log.txt"));
+    EXPECT_NE(log.find("FILE :vantrel\\vantrelDlg , LINE :"), std::string::npos) << log;
+    EXPECT_NE(log.find("Log:GetInitParam Unknow Exception occur!::"), std::string::npos) << log;
 }
 
 TEST_F(DeviceActions, TransportTextsReachTheUserBeforeTheActionsOwnMessage) {
