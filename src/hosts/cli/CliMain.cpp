@@ -2,7 +2,16 @@
 
 #include <cstdio>
 
+#include "command/TransportError.h"
+#include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/ExportCommand.h"
+#include "hosts/cli/LogCommand.h"
+#include "hosts/cli/QueryCommand.h"
 #include "hosts/cli/SearchCommand.h"
+#include "hosts/cli/SendCommand.h"
+#include "hosts/cli/TcpCommand.h"
+#include "hosts/cli/UploadCommand.h"
+#include "platform/ui/MessageHook.h"
 
 namespace hosts::cli {
 namespace {
@@ -15,6 +24,25 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"search", "search [--json]            find the devices on the network and list them", RunSearchCommand},
+    {"send", "send HOST PORT NAME [KEY=VALUE...]   send a command, print the reply as JSON", RunSendCommand},
+    {"query", "query HOST PORT NAME                 query a command without parameters, print the reply", RunQueryCommand},
+    {"tcp", "tcp HOST PORT CODE [KEY=VALUE...]    one numbered command over TCP, print the reply", RunTcpCommand},
+    {"upload", "upload HOST PORT FILE --app|--kernel  upload an application package or a kernel image", RunUploadCommand},
+    {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
+    {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
+};
+
+// The transports' messages become "msgbox:" lines while a command runs.
+class MessagesToHost {
+public:
+    explicit MessagesToHost(CliHost& host) {
+        m_previous = platform::ui::SetMessageHook(
+            [&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
+    }
+    ~MessagesToHost() { platform::ui::SetMessageHook(std::move(m_previous)); }
+
+private:
+    platform::ui::MessageHook m_previous;
 };
 
 }  // namespace
@@ -26,8 +54,22 @@ void PrintUsage(std::FILE* out) {
 }
 
 int RunCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost& host) {
-    for (const Command& c : kCommands)
-        if (args.at(0) == c.name) return c.run({args.begin() + 1, args.end()}, options, host);
+    for (const Command& c : kCommands) {
+        if (args.at(0) != c.name) continue;
+        MessagesToHost messages(host);
+        try {
+            return c.run({args.begin() + 1, args.end()}, options, host);
+        } catch (const UsageError& e) {
+            std::fprintf(stderr, "devmgr %s: %s\nusage: devmgr %s\n", c.name, e.what(), c.synopsis);
+            return kExitUsage;
+        } catch (const command::TransportError& e) {
+            std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
+            return kExitClientFailure;
+        } catch (const command::FileError& e) {
+            std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
+            return kExitFailed;
+        }
+    }
     std::fprintf(stderr, "devmgr: unknown command '%s'\n", args[0].c_str());
     PrintUsage(stderr);
     return kExitUsage;

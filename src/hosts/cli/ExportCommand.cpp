@@ -1,0 +1,28 @@
+#include "hosts/cli/ExportCommand.h"
+
+#include <cstdio>
+
+#include "command/TcpExport.h"
+#include "command/TcpFrames.h"
+#include "hosts/cli/CliMain.h"
+#include "hosts/cli/CommandArgs.h"
+
+namespace hosts::cli {
+
+int RunExportCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost&) {
+    CommandArgs a(args);
+    std::string kindText = a.takeValue("--kind");
+    if (kindText.empty()) throw UsageError("--kind N is required");
+    auto kind = static_cast<std::uint8_t>(ParseNumber(kindText, 0, 255, "--kind"));
+    if (kind != command::tcp::kExportLog && kind != command::tcp::kExportPersonnel &&
+        kind != command::tcp::kExportAttendance)
+        throw UsageError("--kind must be 2 (log), 4 (personnel) or 5 (attendance)");
+    const auto& p = a.positional(3, 3);
+    command::DeviceEndpoint endpoint = ParseDevice(p[0], p[1]);
+    // Every failure has shown its message already.
+    if (!command::TcpExport(endpoint.tcp, p[2], kind)) return kExitFailed;
+    std::printf("saved %s\n", p[2].c_str());
+    return kExitOk;
+}
+
+}  // namespace hosts::cli

@@ -1,0 +1,57 @@
+#include "hosts/cli/UploadCommand.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "command/HttpUpload.h"
+#include "command/TcpUpload.h"
+#include "hosts/cli/CliMain.h"
+#include "hosts/cli/CommandArgs.h"
+
+namespace hosts::cli {
+namespace {
+
+// The update types the device's announcement knows.
+constexpr const char* kUpdateKernel = "0";
+constexpr const char* kUpdateApplication = "1";
+
+int uploadOverTcp(const command::TcpEndpoint& endpoint, const std::string& file, bool app) {
+    int result = command::TcpUploadAnnounce(endpoint, file, app ? kUpdateApplication : kUpdateKernel);
+    if (result == command::kUploadOk) result = command::TcpUploadData(endpoint, file);
+    if (result == command::kUploadOk) return kExitOk;
+    std::printf("upload failed: %s (%d)\n", command::UploadResultText(result), result);
+    return kExitFailed;
+}
+
+int uploadOverHttp(const command::DeviceEndpoint& endpoint, const std::string& file, bool app) {
+    std::string name = std::filesystem::path(file).filename().string();
+    bool ok = app ? command::UploadFileHttp(endpoint, file, name) : command::UploadImageHttp(endpoint, file, name);
+    if (ok) return kExitOk;
+    std::printf("upload failed\n");
+    return kExitFailed;
+}
+
+}  // namespace
+
+int RunUploadCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost&) {
+    CommandArgs a(args);
+    bool app = a.takeFlag("--app");
+    bool kernel = a.takeFlag("--kernel");
+    if (app == kernel) throw UsageError("give one of --app and --kernel");
+    const auto& p = a.positional(3, 3);
+    command::DeviceEndpoint endpoint = ParseDevice(p[0], p[1]);
+    const std::string& file = p[2];
+    // The HTTP uploads fail silently on a file they cannot read; say why here.
+    if (!std::ifstream(file, std::ios::binary)) {
+        std::fprintf(stderr, "devmgr upload: cannot open '%s'\n", file.c_str());
+        return kExitFailed;
+    }
+
+    int status = endpoint.port == command::kTcpProtocolPort ? uploadOverTcp(endpoint.tcp, file, app)
+                                                            : uploadOverHttp(endpoint, file, app);
+    if (status == kExitOk) std::printf("uploaded %s\n", file.c_str());
+    return status;
+}
+
+}  // namespace hosts::cli
