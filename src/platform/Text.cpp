@@ -125,6 +125,15 @@ std::string_view cutUtf8(std::string_view text, std::size_t maxBytes) {
     return text.substr(0, end);
 }
 
+std::string_view firstCharacters(std::string_view text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (starts && chars++ == maxChars) return text.substr(0, i);
+    }
+    return text;
+}
+
 std::string_view fieldText(const char* field, std::size_t width) {
     return {field, strnlen(field, width)};
 }

@@ -27,6 +27,9 @@ std::string deviceTextToUtf8(std::string_view bytes);
 // Cuts text to at most maxBytes without splitting a UTF-8 character.
 std::string_view cutUtf8(std::string_view text, std::size_t maxBytes);
 
+// The first maxChars characters of UTF-8 text (all of it when shorter).
+std::string_view firstCharacters(std::string_view text, std::size_t maxChars);
+
 // The zero-terminated text at the start of a fixed-width field.
 std::string_view fieldText(const char* field, std::size_t width);
 

@@ -39,6 +39,10 @@ TEST(Text, CutNeverSplitsACharacter) {
     EXPECT_EQ(cutUtf8("中文", 4), "中");
     EXPECT_EQ(cutUtf8("中文", 6), "中文");
     EXPECT_EQ(cutUtf8("abc", 2), "ab");
+    // a limit of characters, as an edit field with a maximum length keeps
+    EXPECT_EQ(firstCharacters("中文ab", 3), "中文a");
+    EXPECT_EQ(firstCharacters("ab", 3), "ab");
+    EXPECT_EQ(firstCharacters("中", 0), "");
 }
 
 TEST(Text, Utf8Validation) {

@@ -9,6 +9,7 @@
 
 #include "hosts/automation/ControlState.h"
 #include "hosts/automation/ProtocolVersion.h"
+#include "platform/Text.h"
 
 namespace hosts::automation {
 namespace {
@@ -214,6 +215,9 @@ json AutomationHost::handleOp(const json& op) {
         guarded([&] { top.dispatch(id, Event::DoubleClicked); });
     } else if (name == "set_text") {
         c.text = textField(op, "text");
+        // a field with a limit takes no more characters than a user could type
+        if (auto* edit = dynamic_cast<Edit*>(&c); edit && edit->maxLength > 0)
+            c.text = std::string(platform::firstCharacters(c.text, static_cast<std::size_t>(edit->maxLength)));
     } else if (name == "key") {
         std::string key = textField(op, "key");
         if (key != "enter" && key != "escape") throw OpError("key is \"enter\" or \"escape\"");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/CVantrelDlg.h"
+#include "features/RegisterFeatures.h"
 #include "app/Startup.h"
 #include "hosts/automation/AutomationHost.h"
 #include "platform/ui/MessageHook.h"
@@ -14,6 +15,7 @@ int RunAutomation(const platform::CommonOptions& options) {
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
     platform::ui::SetMessageHook([&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
     app::CVantrelDlg mainWindow(host, options.discovery);
+    features::RegisterFeatures(mainWindow);
     host.runModal(mainWindow);
     platform::ui::SetMessageHook({});
     return host.quitRequested() ? 0 : 1;

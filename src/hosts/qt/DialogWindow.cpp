@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +23,7 @@ DialogWindow::DialogWindow(QtHost& host, Dialog& model, QWidget* parent) : QDial
     root->setSpacing(8);
     build(model.layoutRoot(), root, this);
     // controls the layout does not place still exist (a hidden default button)
-    for (const auto& c : model.controls())
+    for (const Control* c : model.allControls())
         if (!m_widgets.count(c->id())) root->addWidget(widgetOf(c->id(), this));
     sync();
 }
@@ -65,6 +66,25 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
             into->addLayout(box, item.kind == LayoutItem::Kind::Column ? 1 : 0);
             break;
         }
+        case LayoutItem::Kind::Grid: {
+            auto* grid = new QGridLayout;
+            grid->setHorizontalSpacing(6);
+            grid->setVerticalSpacing(6);
+            for (int r = 0; r < static_cast<int>(item.children.size()); ++r) {
+                const LayoutItem& line = item.children[static_cast<std::size_t>(r)];
+                const auto& cells = line.kind == LayoutItem::Kind::Row ? line.children : std::vector<LayoutItem>{line};
+                for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                    auto* cell = new QHBoxLayout;
+                    cell->setContentsMargins(0, 0, 0, 0);
+                    build(cells[static_cast<std::size_t>(c)], cell, parent);
+                    grid->addLayout(cell, r, c);
+                }
+            }
+            // the last column takes what width is left, so fields line up on the left
+            grid->setColumnStretch(grid->columnCount(), 1);
+            into->addLayout(grid);
+            break;
+        }
         case LayoutItem::Kind::Group: {
             auto* group = new QGroupBox(QString::fromStdString(item.text), parent);
             if (item.id) m_widgets[item.id] = group;
@@ -79,7 +99,7 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
 
 void DialogWindow::sync() {
     setWindowTitle(QString::fromStdString(m_model.caption()));
-    for (const auto& c : m_model.controls())
+    for (const Control* c : m_model.allControls())
         if (QWidget* w = widgetFor(c->id())) SyncControlWidget(*c, w);
     if (m_model.ended() && isVisible()) done(m_model.result());
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/CVantrelDlg.h"
+#include "features/RegisterFeatures.h"
 #include "app/Startup.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
@@ -43,6 +44,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
     });
     app::CVantrelDlg mainWindow(host, options.discovery);
+    features::RegisterFeatures(mainWindow);
     if (!screenshot.path.empty()) {
         QTimer::singleShot(0, [&] {
             DialogWindow* window = host.topWindow();

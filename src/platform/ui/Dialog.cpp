@@ -10,10 +10,25 @@ Dialog::~Dialog() = default;
 Control* Dialog::find(int id) const {
     for (const auto& c : m_controls)
         if (c->id() == id) return c.get();
+    for (const Dialog* page : m_pages)
+        if (Control* c = page->find(id)) return c;
     return nullptr;
 }
 
-bool Dialog::hasHandler(int id, Event event) const { return m_handlers.count({id, event}) != 0; }
+std::vector<Control*> Dialog::allControls() const {
+    std::vector<Control*> all;
+    for (const auto& c : m_controls) all.push_back(c.get());
+    for (const Dialog* page : m_pages)
+        for (Control* c : page->allControls()) all.push_back(c);
+    return all;
+}
+
+bool Dialog::hasHandler(int id, Event event) const {
+    if (m_handlers.count({id, event})) return true;
+    for (const Dialog* page : m_pages)
+        if (id != 0 && page->hasHandler(id, event)) return true;
+    return false;
+}
 
 void Dialog::dispatch(int id, Event event) {
     auto it = m_handlers.find({id, event});
@@ -22,6 +37,13 @@ void Dialog::dispatch(int id, Event event) {
         Handler handler = it->second;
         handler();
         return;
+    }
+    // dialog-level events (id 0) stay with the window itself
+    for (Dialog* page : m_pages) {
+        if (id != 0 && page->hasHandler(id, event)) {
+            page->dispatch(id, event);
+            return;
+        }
     }
     if (event == Event::Close) end(IDCANCEL);
     if (event == Event::Clicked && (id == IDOK || id == IDCANCEL)) end(id);

@@ -54,6 +54,8 @@ public:
         return dynamic_cast<T*>(find(id));
     }
     const std::vector<std::unique_ptr<Control>>& controls() const { return m_controls; }
+    // The dialog's own controls and those of its pages, as one window shows them.
+    std::vector<Control*> allControls() const;
     const LayoutItem& layoutRoot() const { return m_layout; }
     // The dialog's size in dialog units as its resource gives it; 0: fit the layout.
     int widthUnits() const { return m_widthUnits; }
@@ -86,6 +88,10 @@ protected:
     void on(int id, Event event, Handler handler) { m_handlers[{id, event}] = std::move(handler); }
     // The dialog's layout: its items stacked top to bottom.
     void layout(std::vector<LayoutItem> items) { m_layout = column(std::move(items)); }
+    // A child page (a dialog without a caption placed inside this one): its
+    // controls are found and its handlers run through this dialog, as the
+    // user sees one window. The page must outlive this dialog's runs.
+    void addPage(Dialog& page) { m_pages.push_back(&page); }
     void size(int widthUnits, int heightUnits) {
         m_widthUnits = widthUnits;
         m_heightUnits = heightUnits;
@@ -101,6 +107,7 @@ private:
     std::string m_caption;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::map<std::pair<int, Event>, Handler> m_handlers;
+    std::vector<Dialog*> m_pages;
     LayoutItem m_layout{LayoutItem::Kind::Column};
     int m_widthUnits = 0;
     int m_heightUnits = 0;

@@ -7,7 +7,7 @@
 namespace platform::ui {
 
 struct LayoutItem {
-    enum class Kind { Control, Label, Row, Column, Group, Buttons, Stretch };
+    enum class Kind { Control, Label, Row, Column, Group, Buttons, Stretch, Grid };
     Kind kind = Kind::Control;
     int id = 0;                        // Control; Group: its group-box id (0 = none)
     std::string text;                  // Label; Group: its title
@@ -28,5 +28,7 @@ inline LayoutItem group(std::string title, std::vector<LayoutItem> items, int gr
 // A right-aligned row of buttons, as at the foot of a dialog.
 inline LayoutItem buttons(std::vector<LayoutItem> ids) { return {LayoutItem::Kind::Buttons, std::move(ids)}; }
 inline LayoutItem stretch() { return {LayoutItem::Kind::Stretch}; }
+// Rows whose items line up in columns, as labels beside their fields do.
+inline LayoutItem grid(std::vector<LayoutItem> rows) { return {LayoutItem::Kind::Grid, std::move(rows)}; }
 
 }  // namespace platform::ui

@@ -1,0 +1,69 @@
+#include "settings/CSetNtpServer.h"
+
+#include "command/CommandCodes.h"
+#include "command/TcpExchange.h"
+
+namespace settings {
+namespace {
+
+constexpr int kServers = 5;
+constexpr const char* kSucceeded = "10000";
+
+std::string serverKey(int n) { return "NtpServer" + std::to_string(n); }
+std::string portKey(int n) { return "NtpPort" + std::to_string(n); }
+
+}  // namespace
+
+CSetNtpServer::CSetNtpServer(ui::UiHost& host, std::string ip, int httpPort)
+    : Dialog(host, "CSetNtpServer", kSetNtpServerDialog, "NTP服务器设置"),
+      m_endpoint{std::move(ip), static_cast<std::uint16_t>(httpPort)} {
+    m_number = &add<ui::ComboBox>(kNtpNumberCombo);
+    add<ui::Edit>(kNtpServerEdit);
+    add<ui::Edit>(kNtpPortEdit);
+    add<ui::Button>(kNtpModifyButton, "修改");
+    add<ui::Button>(ui::IDOK, "确定");
+    add<ui::Button>(ui::IDCANCEL, "取消");
+    layout({ui::grid({ui::row({ui::label("请选择NTP:"), kNtpNumberCombo}),
+                      ui::row({ui::label("NTP服务器:"), kNtpServerEdit}),
+                      ui::row({ui::label("NTP端口:"), kNtpPortEdit, kNtpModifyButton})}),
+            ui::buttons({ui::IDOK, ui::IDCANCEL})});
+    on(ui::Event::Init, [this] { onInit(); });
+    on(kNtpNumberCombo, ui::Event::SelectionChanged, [this] { showServer(); });
+    on(kNtpModifyButton, ui::Event::Clicked, [this] { onModify(); });
+    on(ui::IDOK, ui::Event::Clicked, [this] { onOk(); });
+}
+
+void CSetNtpServer::onInit() {
+    // a device that does not answer leaves the table empty
+    command::TcpExchange(m_endpoint, {}, m_table, command::kCodeGetNtpServers);
+    std::vector<std::string> numbers;
+    for (int n = 0; n < kServers; ++n) numbers.push_back(std::to_string(n));
+    m_number->setItems(numbers, 0);
+    showServer();
+}
+
+void CSetNtpServer::showServer() {
+    int n = m_number->selected;
+    // reading through find() leaves the table as the device sent it
+    auto value = [this](const std::string& key) {
+        auto it = m_table.find(key);
+        return it == m_table.end() ? std::string() : it->second;
+    };
+    find(kNtpServerEdit)->text = value(serverKey(n));
+    find(kNtpPortEdit)->text = value(portKey(n));
+}
+
+void CSetNtpServer::onModify() {
+    int n = m_number->selected;
+    m_table[serverKey(n)] = find(kNtpServerEdit)->text;
+    m_table[portKey(n)] = find(kNtpPortEdit)->text;
+}
+
+void CSetNtpServer::onOk() {
+    command::CommandParams reply;
+    command::TcpExchange(m_endpoint, m_table, reply, command::kCodeSetNtpServers);
+    messageBox(reply["result"] == kSucceeded ? "设置成功" : "设置失败");
+    end(ui::IDOK);
+}
+
+}  // namespace settings
