@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "devsim/Connection.h"
+#include "platform/Text.h"
 
 namespace devsim {
 namespace {
@@ -72,6 +73,7 @@ CommandServer::CommandServer(const Lab& lab, Journal& journal) : m_journal(journ
         dev.http = std::make_unique<HttpService>(*dev.state, journal);
         dev.tcp = std::make_unique<TcpService>(*dev.state, journal);
         dev.listener = listenOn(d.address, d.command->port, dev.bound);
+        dev.lab = &d;
         m_devices.push_back(std::move(dev));
     }
 }
@@ -79,6 +81,19 @@ CommandServer::CommandServer(const Lab& lab, Journal& journal) : m_journal(journ
 CommandServer::~CommandServer() {
     for (Worker& w : m_workers)
         if (w.thread.joinable()) w.thread.join();
+}
+
+discovery::DeviceRecord CommandServer::currentRecord(const SimDevice& device) const {
+    discovery::DeviceRecord record = device.record;
+    for (const Device& d : m_devices) {
+        if (d.lab != &device) continue;
+        DeviceState::Identity now = d.state->identity();
+        bool gbk = record.httpPort == discovery::kTcpProtocolPort;
+        discovery::SetFieldText(record.deviceName, gbk ? platform::utf8ToGbk(now.name) : now.name);
+        discovery::SetFieldText(record.deviceNumber, now.number);
+        discovery::SetFieldText(record.productModel, now.model);
+    }
+    return record;
 }
 
 std::vector<std::string> CommandServer::endpoints() const {

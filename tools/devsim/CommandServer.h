@@ -27,6 +27,9 @@ public:
     // "ADDR:PORT" of each device with a command channel, in lab order, port 0 resolved.
     std::vector<std::string> endpoints() const;
 
+    // The device's record with the name, number and model it has now.
+    discovery::DeviceRecord currentRecord(const SimDevice& device) const;
+
     // Accepts and serves until stop; returns once every connection has ended.
     void run(const std::atomic<bool>& stop);
 
@@ -37,6 +40,7 @@ private:
         std::unique_ptr<TcpService> tcp;
         platform::Socket listener;
         std::string bound;
+        const SimDevice* lab;  // the lab's entry for the device
     };
     struct Worker {
         std::thread thread;

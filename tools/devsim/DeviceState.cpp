@@ -1,5 +1,8 @@
 #include "devsim/DeviceState.h"
 
+#include <openssl/evp.h>
+
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +15,20 @@ constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
 constexpr const char* kOk = "10000";
 constexpr std::size_t kImagePiece = 921600;
 constexpr std::size_t kImageTag = 8;
+
+// "rovhsh_" + MD5 in lower-case hex, computed here apart from the client's copy.
+std::string digestOf(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    std::string out = "rovhsh_";
+    char hex[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
+        out += hex;
+    }
+    return out;
+}
 
 int number(const Params& p, const char* key) {
     auto it = p.find(key);
@@ -53,9 +70,9 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
     } else if (name == "modifyDevDevMaskMessage") {
         m_name = value("newDevMaskMessage");
     } else if (name == "CheckPasswd") {
-        reply["result"] = value("passwd") == m_password ? kOk : "PasswdErr";
+        reply["result"] = passwordMatches(value("passwd")) ? kOk : "PasswdErr";
     } else if (name == "ModifyPasswd") {
-        bool ok = value("oldpasswd") == m_password && value("newpasswd") == value("repeatpasswd");
+        bool ok = passwordMatches(value("oldpasswd")) && value("newpasswd") == value("repeatpasswd");
         if (ok) m_password = value("newpasswd");
         reply["result"] = ok ? "OK" : "PasswdErr";
     } else if (name == "modifyDeviceNumber") {
@@ -176,6 +193,16 @@ std::string DeviceState::logBody() const {
 
 bool DeviceState::beginExport() { return !m_exporting.exchange(true); }
 void DeviceState::endExport() { m_exporting = false; }
+
+DeviceState::Identity DeviceState::identity() const {
+    std::lock_guard lock(m_mutex);
+    return {m_name, m_number, m_model};
+}
+
+bool DeviceState::passwordMatches(const std::string& given) const {
+    // newer devices are sent a digest of the password instead of its text
+    return given == m_password || given == digestOf(m_password);
+}
 
 int DeviceState::restarts() const {
     std::lock_guard lock(m_mutex);

@@ -49,7 +49,14 @@ public:
 
     int restarts() const;
 
+    // What the device now calls itself: a search after a change shows it.
+    struct Identity {
+        std::string name, number, model;  // the name in UTF-8
+    };
+    Identity identity() const;
+
 private:
+    bool passwordMatches(const std::string& given) const;
     // Every setting as JSON, journalled after each command (callers hold m_mutex).
     std::string stateJson() const;
 
@@ -59,7 +66,9 @@ private:
 
     mutable std::mutex m_mutex;
     Params m_net;
-    std::string m_name, m_number, m_model, m_password;
+    std::string m_name, m_number, m_model;
+    // as the device keeps it: typed text, or a digest when one was sent
+    std::string m_password;
     Params m_ntp;
     std::string m_serialType;
     bool m_kernelBusy;

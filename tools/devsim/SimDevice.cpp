@@ -22,9 +22,9 @@ std::string fitted(std::string bytes, int size) {
 
 }  // namespace
 
-std::string SimDevice::scanReplyBytes() const {
+std::string SimDevice::scanReplyBytes(const discovery::DeviceRecord& current) const {
     std::string bytes(discovery::record::kSize, '\0');
-    record.Serialize(reinterpret_cast<std::uint8_t*>(bytes.data()));
+    current.Serialize(reinterpret_cast<std::uint8_t*>(bytes.data()));
     return fitted(std::move(bytes), scanFault.size);
 }
 

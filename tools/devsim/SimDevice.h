@@ -29,7 +29,9 @@ struct SimDevice {
     ReplyFault hdsFault;
     std::optional<CommandConfig> command;  // the command channel, when the lab gives one
 
-    std::string scanReplyBytes() const;
+    std::string scanReplyBytes() const { return scanReplyBytes(record); }
+    // The reply carrying the given record (the device's settings may have changed it).
+    std::string scanReplyBytes(const discovery::DeviceRecord& current) const;
     std::string hdsReplyText() const;
 };
 

@@ -56,7 +56,9 @@ void UdpResponder::onDatagram(Listener& listener, const platform::Endpoint& from
         if (listener.hds ? !d.answersHds : !d.answersScan) continue;
         const ReplyFault& f = listener.hds ? d.hdsFault : d.scanFault;
         if (f.silent) continue;
-        std::string reply = listener.hds ? d.hdsReplyText() : d.scanReplyBytes();
+        std::string reply = listener.hds        ? d.hdsReplyText()
+                            : m_recordSource ? d.scanReplyBytes(m_recordSource(d))
+                                             : d.scanReplyBytes();
         for (int i = 0; i < f.repeat; ++i) {
             auto at = now + std::chrono::milliseconds(f.delayMs + i * f.intervalMs);
             m_pending.emplace(at, Pending{index, from, reply});

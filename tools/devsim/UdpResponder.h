@@ -4,6 +4,7 @@
 // switched on for the device.
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     // The endpoints actually bound ("ADDR:PORT"), port 0 resolved.
     std::vector<std::string> scanEndpoints() const;
     std::vector<std::string> hdsEndpoints() const;
+
+    // Where a device's current record comes from, when its settings can change
+    // (set before run); without one the lab's record is answered.
+    using RecordSource = std::function<discovery::DeviceRecord(const SimDevice&)>;
+    void setRecordSource(RecordSource source) { m_recordSource = std::move(source); }
 
     // Serves until stop becomes true.
     void run(const std::atomic<bool>& stop);
@@ -44,6 +50,7 @@ private:
     const Lab& m_lab;
     Journal& m_journal;
     std::vector<Listener> m_listeners;
+    RecordSource m_recordSource;
     // Replies waiting for their time; only the serving thread touches them.
     std::multimap<std::chrono::steady_clock::time_point, Pending> m_pending;
 };

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
         devsim::Journal journal(journalPath);
         devsim::UdpResponder udp(lab, journal);
         devsim::CommandServer commands(lab, journal);
+        udp.setRecordSource([&commands](const devsim::SimDevice& d) { return commands.currentRecord(d); });
 
         nlohmann::json ready = {{"ready", true}, {"scan", udp.scanEndpoints()}, {"hds", udp.hdsEndpoints()},
                                 {"devices", lab.devices.size()}, {"command", commands.endpoints()}};
