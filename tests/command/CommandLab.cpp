@@ -1,5 +1,7 @@
 #include "CommandLab.h"
 
+#include <strings.h>
+
 #include <thread>
 
 #include "support/LoopbackLease.h"
@@ -44,5 +46,25 @@ nlohmann::json CommandLab::lastState() const {
 command::DeviceEndpoint UnreachableEndpoint(int port) { return {testsupport::LeaseLoopbackAddress(), port}; }
 
 std::string FrameXml(const std::string& frame) { return frame.size() < 6 ? std::string() : frame.substr(5, frame.size() - 6); }
+
+HttpRequestBytes SplitRequest(const std::string& raw) {
+    HttpRequestBytes r;
+    std::size_t end = raw.find("\r\n\r\n");
+    std::string head = raw.substr(0, end);
+    r.body = end == std::string::npos ? std::string() : raw.substr(end + 4);
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = head.find("\r\n", at)) != std::string::npos || at < head.size(); at = nl + 2) {
+        if (nl == std::string::npos) nl = head.size();
+        (r.line.empty() ? r.line : r.headers.emplace_back()) = head.substr(at, nl - at);
+    }
+    return r;
+}
+
+std::vector<std::string> HeadersNamed(const HttpRequestBytes& request, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& h : request.headers)
+        if (strncasecmp(h.c_str(), (name + ":").c_str(), name.size() + 1) == 0) out.push_back(h);
+    return out;
+}
 
 }  // namespace commandtest

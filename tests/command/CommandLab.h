@@ -47,4 +47,15 @@ command::DeviceEndpoint UnreachableEndpoint(int port);
 // The XML text of a command frame.
 std::string FrameXml(const std::string& frame);
 
+// An HTTP request as the device received it.
+struct HttpRequestBytes {
+    std::string line;
+    std::vector<std::string> headers;
+    std::string body;
+};
+HttpRequestBytes SplitRequest(const std::string& raw);
+
+// The header lines of request named name (any case), in order.
+std::vector<std::string> HeadersNamed(const HttpRequestBytes& request, const std::string& name);
+
 }  // namespace commandtest

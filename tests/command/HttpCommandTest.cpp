@@ -25,32 +25,9 @@ protected:
     testsupport::MessageRecorder messages;
 };
 
-// The head and body of a request as the device received it.
-struct Request {
-    std::string line;
-    std::vector<std::string> headers;
-    std::string body;
-};
-
-Request split(const std::string& raw) {
-    Request r;
-    std::size_t end = raw.find("\r\n\r\n");
-    std::string head = raw.substr(0, end);
-    r.body = raw.substr(end + 4);
-    std::size_t at = 0;
-    for (std::size_t nl; (nl = head.find("\r\n", at)) != std::string::npos || at < head.size(); at = nl + 2) {
-        if (nl == std::string::npos) nl = head.size();
-        (r.line.empty() ? r.line : r.headers.emplace_back()) = head.substr(at, nl - at);
-    }
-    return r;
-}
-
-std::vector<std::string> headersNamed(const Request& r, const std::string& name) {
-    std::vector<std::string> out;
-    for (const auto& h : r.headers)
-        if (strncasecmp(h.c_str(), (name + ":").c_str(), name.size() + 1) == 0) out.push_back(h);
-    return out;
-}
+using Request = commandtest::HttpRequestBytes;
+constexpr auto split = commandtest::SplitRequest;
+constexpr auto headersNamed = commandtest::HeadersNamed;
 
 TEST_F(HttpCommand, ExchangePostsKeyOrderedUtf8BodyWithTheAccessKey) {
     CommandLab lab(kHttpPort);
