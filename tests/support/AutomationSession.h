@@ -1,6 +1,7 @@
 #pragma once
 // devmgr --automation as a test drives it: one op at a time, the events it
 // caused and its reply.
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +29,13 @@ public:
 
     // Sends the op with the next seq; returns once its reply has come.
     OpResult send(nlohmann::json op);
+    // Sends an op that may open a modal dialog: returns at the dialog's open
+    // event, or at the op's reply when no dialog opened (reply is then set).
+    // The reply of an op whose dialog opened comes with openerReply().
+    OpResult sendOpening(nlohmann::json op);
+    // The reply of the last op whose dialog opened, once that dialog has
+    // closed, with the events that came before it since the last op.
+    OpResult openerReply();
     // The events written before the first op (the main window opening).
     const std::vector<nlohmann::json>& startEvents() const { return m_startEvents; }
 
@@ -40,6 +48,10 @@ private:
     std::unique_ptr<ChildProcess> m_process;
     std::vector<nlohmann::json> m_startEvents;
     int m_seq = 0;
+    // ops whose dialogs are open, innermost last, and replies that came for them
+    std::vector<int> m_openers;
+    std::map<int, nlohmann::json> m_lateReplies;
+    std::vector<nlohmann::json> m_lateEvents;
 };
 
 // The options that point devmgr's searches at a devsim on loopback.

@@ -1,0 +1,66 @@
+#pragma once
+// The settings dialogs end to end: devsim devices on loopback addresses of
+// their own, devmgr --automation searching them, and the journal of what each
+// device received.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/AutomationSession.h"
+#include "support/DevsimProcess.h"
+
+namespace settingstest {
+
+using nlohmann::json;
+
+// The access-key pair every HTTP POST carries, written apart from the client's copy.
+inline const std::string kAccessKey = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55=PAX_HORIZON_TUMBLEGATE";
+
+struct LabDevice {
+    int httpPort = 80;
+    json command = json::object();  // devsim's "command" object: state, replies, faults
+    json record = json::object();   // record fields beyond address, port and MAC
+};
+
+// A received /goform/ command: its name and its body as sent.
+struct FormCommand {
+    std::string name;
+    std::string body;
+};
+
+class SettingsLab {
+public:
+    explicit SettingsLab(const std::vector<LabDevice>& devices);
+
+    testsupport::AutomationSession& session() { return *m_session; }
+    // The list row of device i (rows follow the lab's MACs, whatever order replies came in).
+    int rowOf(std::size_t device);
+    const std::string& ipOf(std::size_t device) const { return m_ips.at(device); }
+
+    // Selects the device's row and presses the button; the result holds the
+    // dialog's open event, or the button's reply when no dialog opened.
+    testsupport::OpResult press(int buttonId, std::size_t device, bool force = false);
+    testsupport::OpResult click(int id) { return m_session->send({{"op", "click"}, {"id", id}}); }
+    void setText(int id, const std::string& text);
+    testsupport::OpResult check(int id, bool checked);
+    testsupport::OpResult select(int id, int index);
+    json state(int id) { return m_session->state(id); }
+    std::string caption();
+    // Searches again and returns the rows.
+    json search();
+
+    // What device i received over HTTP (/goform/ commands only) and over TCP (the envelopes' XML).
+    std::vector<FormCommand> httpCommands(std::size_t device) const;
+    std::vector<std::string> tcpXml(std::size_t device) const;
+    // Device i's settings as it journalled them after its last command.
+    json lastState(std::size_t device) const;
+
+private:
+    std::unique_ptr<testsupport::DevsimProcess> m_sim;
+    std::unique_ptr<testsupport::AutomationSession> m_session;
+    std::vector<std::string> m_ips;
+    std::vector<std::string> m_macs;
+};
+
+}  // namespace settingstest
