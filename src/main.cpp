@@ -1,6 +1,7 @@
 // devmgr: the device-management tool. Without arguments the main window,
 // --automation the automation port, a subcommand the command line.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,15 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--search")
                 request.search = true;
+            else if (args[i] == "--open" && i + 1 < args.size())
+                request.openButton = std::atoi(args[++i].c_str());
+            else if (args[i] == "--device" && i + 1 < args.size())
+                request.device = args[++i];
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP]]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

@@ -26,13 +26,14 @@ using namespace platform::ui;
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 
-constexpr const char* kIpMask = "000.000.000.000;_";
+// Blanks show as spaces, so "192.  0.  2. 11" reads like the boxes of an address field.
+constexpr const char* kIpMask = "000.000.000.000; ";
 
-// "192.168.1.20" -> "192.168.1  .20 " for the mask; "" stays empty.
+// "192.168.1.20" -> "192.168.  1. 20" for the mask; "" stays empty.
 QString ipForMask(const std::string& text) {
     if (text.empty()) return {};
     QStringList parts = q(text).split('.');
-    for (auto& p : parts) p = p.leftJustified(3, ' ');
+    for (auto& p : parts) p = p.rightJustified(3, ' ');
     return parts.join('.');
 }
 
@@ -120,6 +121,8 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::IpAddress: {
             auto* e = new QLineEdit(parent);
             e->setInputMask(kIpMask);
+            // as wide as an address needs, not as wide as the window
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance("000.000.000.000") + 24);
             QObject::connect(e, &QLineEdit::textEdited, [&control](const QString& t) { control.text = ipFromMask(t); });
             w = e;
             break;

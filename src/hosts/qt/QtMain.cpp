@@ -9,6 +9,7 @@
 #include "app/CVantrelDlg.h"
 #include "features/RegisterFeatures.h"
 #include "app/Startup.h"
+#include "discovery/DeviceRow.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/ui/MessageHook.h"
@@ -46,11 +47,29 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     app::CVantrelDlg mainWindow(host, options.discovery);
     features::RegisterFeatures(mainWindow);
     if (!screenshot.path.empty()) {
-        QTimer::singleShot(0, [&] {
+        // grabs the window on top, then closes it
+        auto shoot = [&host, &screenshot] {
+            DialogWindow* top = host.topWindow();
+            bool saved = top->grab().save(QString::fromStdString(screenshot.path), "PNG");
+            if (!saved) std::fprintf(stderr, "devmgr: cannot write %s\n", screenshot.path.c_str());
+            top->model().end(platform::ui::IDCANCEL);
+            top->sync();
+        };
+        QTimer::singleShot(0, [&host, &screenshot, &mainWindow, shoot] {
             DialogWindow* window = host.topWindow();
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
-            bool saved = window->grab().save(QString::fromStdString(screenshot.path), "PNG");
-            if (!saved) std::fprintf(stderr, "devmgr: cannot write %s\n", screenshot.path.c_str());
+            if (screenshot.openButton == 0 || mainWindow.list().rows.empty()) {
+                shoot();
+                return;
+            }
+            auto& list = mainWindow.list();
+            int row = 0;
+            for (std::size_t r = 0; r < list.rows.size(); ++r)
+                if (list.cell(r, discovery::kColIpAddress) == screenshot.device) row = static_cast<int>(r);
+            list.selectOnly(row);
+            // the dialog runs nested inside the press; the picture is taken once it is up
+            QTimer::singleShot(500, shoot);
+            host.dispatch(*window, screenshot.openButton, platform::ui::Event::Clicked);
             mainWindow.end(platform::ui::IDCANCEL);
             window->sync();
         });

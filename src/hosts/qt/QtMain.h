@@ -8,6 +8,8 @@ namespace hosts::qt {
 struct ScreenshotRequest {
     std::string path;     // empty: no screenshot, the window stays for the user
     bool search = false;  // press "搜索" first
+    int openButton = 0;   // then choose a row and press this button: the picture shows its dialog
+    std::string device;   // the row of this IP address; empty: the first row
 };
 
 // devmgr without arguments: the main window. Exits with status 1 when it closes,
