@@ -1,0 +1,191 @@
+#include "export/Worksheet.h"
+
+#include <algorithm>
+#include <span>
+
+#include "export/CellRecords.h"
+
+namespace xls {
+namespace {
+
+constexpr std::uint16_t kGrbitFirstSheet = 0x06B6;
+constexpr std::uint16_t kGrbitSelected = 0x0200;
+
+bool isRkInteger(const SheetCell& c) { return c.kind() == SheetCell::Kind::Integer; }
+
+bool hasContent(std::span<const SheetCell> cells) {
+    return std::any_of(cells.begin(), cells.end(), [](const SheetCell& c) { return !c.empty(); });
+}
+
+std::size_t dbCellSize(std::size_t rows) { return biff::kHeaderSize + 4 + 2 * rows; }
+
+// Scratch records reused for every row.
+struct CellWriter {
+    RK rk;
+    MulRK mulRk;
+    LabelSST label;
+    Number number;
+
+    // The records of one row's cells, left to right: runs of integers as MulRK
+    // (RK when alone), other numbers as Number, texts as LabelSST. Every cell
+    // uses XF 0. textIndex(cell) gives a text's shared-string entry.
+    template <typename TextIndex, typename Put>
+    void EmitRow(std::uint16_t row, std::span<const SheetCell> cells, TextIndex&& textIndex, Put&& put) {
+        for (std::size_t c = 0; c < cells.size();) {
+            const SheetCell& cell = cells[c];
+            const auto col = static_cast<std::uint16_t>(c);
+            if (isRkInteger(cell) && RkValue::FitsInteger(cell.integer())) {
+                std::size_t end = c + 1;
+                while (end < cells.size() && isRkInteger(cells[end]) && RkValue::FitsInteger(cells[end].integer())) ++end;
+                if (end - c >= 2) {
+                    mulRk.rw = row;
+                    mulRk.colFirst = col;
+                    mulRk.rgrkrec.clear();
+                    for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].integer())});
+                    put(mulRk);
+                } else {
+                    rk.cell = {row, col, 0};
+                    rk.rk = RkValue::FromInteger(cell.integer());
+                    put(rk);
+                }
+                c = end;
+                continue;
+            }
+            switch (cell.kind()) {
+                case SheetCell::Kind::Integer:  // outside the 30 bits of an RK
+                case SheetCell::Kind::Float:
+                    number.cell = {row, col, 0};
+                    number.num = cell.number();
+                    put(number);
+                    break;
+                case SheetCell::Kind::Text:
+                case SheetCell::Kind::WideText:
+                    label.cell = {row, col, 0};
+                    label.isst = textIndex(cell);
+                    put(label);
+                    break;
+                case SheetCell::Kind::Empty:
+                    break;
+            }
+            ++c;
+        }
+    }
+};
+
+}  // namespace
+
+Worksheet::Worksheet() { bof.dt = biff::kDtWorksheet; }
+
+bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTable& sst) {
+    const std::uint32_t rows = table.RowCount();
+    const std::uint32_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+    std::uint32_t rwMic = rows, colMic = table.ColumnCount();
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        auto cells = table.StoredRow(r);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].empty()) continue;
+            rwMic = std::min(rwMic, r);
+            colMic = std::min<std::uint32_t>(colMic, static_cast<std::uint32_t>(c));
+            break;
+        }
+    }
+    if (rwMic == rows) rwMic = colMic = 0;  // nothing in the sheet
+
+    index.rwMic = rwMic;
+    index.rwMac = rows;
+    index.ibXF = 0;
+    index.rgibRw.assign(blocks, 0);
+    dimensions.rwMic = rwMic;
+    dimensions.rwMac = rows;
+    dimensions.colMic = static_cast<std::uint16_t>(colMic);
+    dimensions.colMac = static_cast<std::uint16_t>(table.ColumnCount());
+    window2 = Window2{};
+    window2.grbit = firstSheet ? kGrbitFirstSheet : (kGrbitFirstSheet & ~kGrbitSelected);
+
+    bool textsFit = true;
+    auto addText = [&](const SheetCell& cell) {
+        bool wide = cell.kind() == SheetCell::Kind::WideText;
+        std::string_view bytes = cell.storedText();
+        if ((wide ? bytes.size() / 2 : bytes.size()) > SharedStringTable::kMaxCharacters) {
+            textsFit = false;
+            return 0u;
+        }
+        std::uint32_t i = sst.Add(wide, bytes);
+        if (i == SharedStringTable::kNotFound) textsFit = false;
+        return i;
+    };
+
+    CellWriter writer;
+    std::size_t pos = bof.ComputeRecordSize() + index.ComputeRecordSize() + dimensions.ComputeRecordSize();
+    m_dbCellOffsets.clear();
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        std::size_t rowRecords = 0;
+        for (std::uint32_t r = b * kRowsPerBlock; r < std::min(rows, (b + 1) * kRowsPerBlock); ++r) {
+            auto cells = table.StoredRow(r);
+            if (!hasContent(cells)) continue;
+            ++rowRecords;
+            pos += Row::kRecordSize;
+            writer.EmitRow(static_cast<std::uint16_t>(r), cells, addText,
+                           [&](const Record& rec) { pos += rec.ComputeRecordSize(); });
+        }
+        m_dbCellOffsets.push_back(static_cast<std::uint32_t>(pos));
+        pos += dbCellSize(rowRecords);
+    }
+    pos += window2.ComputeRecordSize() + EndOfFile{}.ComputeRecordSize();
+    m_size = pos;
+    return textsFit && !sst.overflowed();
+}
+
+void Worksheet::Place(std::uint32_t start) {
+    index.rgibRw.resize(m_dbCellOffsets.size());
+    for (std::size_t i = 0; i < m_dbCellOffsets.size(); ++i) index.rgibRw[i] = start + m_dbCellOffsets[i];
+}
+
+bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table, const SharedStringTable& sst) const {
+    const std::size_t start = out.size();
+    bof.SerializeTo(out);
+    index.SerializeTo(out);
+    dimensions.SerializeTo(out);
+
+    auto findText = [&](const SheetCell& cell) {
+        return sst.Find(cell.kind() == SheetCell::Kind::WideText, cell.storedText());
+    };
+    auto put = [&](const Record& rec) { rec.SerializeTo(out); };
+
+    CellWriter writer;
+    Row row;
+    row.colMic = 0;
+    row.colMac = static_cast<std::uint16_t>(table.ColumnCount());
+    DBCell dbCell;
+    std::vector<std::uint32_t> blockRows;
+    const std::uint32_t rows = table.RowCount();
+    for (std::size_t b = 0; b < m_dbCellOffsets.size(); ++b) {
+        blockRows.clear();
+        const std::uint32_t first = static_cast<std::uint32_t>(b) * kRowsPerBlock;
+        for (std::uint32_t r = first; r < std::min(rows, first + kRowsPerBlock); ++r)
+            if (hasContent(table.StoredRow(r))) blockRows.push_back(r);
+
+        // [MS-XLS] 2.4.78 DBCell: from the first Row record to the DBCell, and
+        // from each row's first cell record to the next row's
+        const std::size_t blockStart = out.size();
+        for (std::uint32_t r : blockRows) {
+            row.rw = static_cast<std::uint16_t>(r);
+            row.SerializeTo(out);
+        }
+        dbCell.rgdb.clear();
+        std::size_t previous = blockStart + Row::kRecordSize;
+        for (std::uint32_t r : blockRows) {
+            dbCell.rgdb.push_back(static_cast<std::uint16_t>(out.size() - previous));
+            previous = out.size();
+            writer.EmitRow(static_cast<std::uint16_t>(r), table.StoredRow(r), findText, put);
+        }
+        if (out.size() - start != m_dbCellOffsets[b]) return false;
+        dbCell.dbRtrw = blockRows.empty() ? 0 : static_cast<std::uint32_t>(out.size() - blockStart);
+        dbCell.SerializeTo(out);
+    }
+    window2.SerializeTo(out);
+    EndOfFile{}.SerializeTo(out);
+    return out.size() - start == m_size;
+}
+
+}  // namespace xls
