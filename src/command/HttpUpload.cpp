@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "command/FormBody.h"
 #include "command/HttpClient.h"
@@ -25,10 +25,18 @@ struct FileReadError {
 // The whole file; false when it cannot be opened or is empty. A file that
 // opens but then fails to read throws FileReadError.
 bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Sized once: growing a buffer of many megabytes step by step costs more
+    // than the transfer itself.
+    std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) throw FileReadError{errno};
+    out.resize(static_cast<std::size_t>(size));
+    in.read(out.data(), size);
     if (in.bad()) throw FileReadError{errno};
+    out.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile
     return !out.empty();
 }
 

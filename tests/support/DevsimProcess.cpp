@@ -5,10 +5,11 @@
 
 namespace testsupport {
 
-DevsimProcess::DevsimProcess(const nlohmann::json& lab) {
+DevsimProcess::DevsimProcess(const nlohmann::json& lab, bool keepJournal) {
     WriteFile(m_dir.file("lab.json"), lab.dump());
-    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
-        BinPath("devsim"), "--lab", m_dir.file("lab.json"), "--journal", m_dir.file("journal.jsonl"), "--lifetime", "300"});
+    std::vector<std::string> argv{BinPath("devsim"), "--lab", m_dir.file("lab.json"), "--lifetime", "300"};
+    if (keepJournal) argv.insert(argv.end(), {"--journal", m_dir.file("journal.jsonl")});
+    m_process = std::make_unique<ChildProcess>(argv);
     std::string line;
     if (!m_process->readLine(line, std::chrono::seconds(10))) throw std::runtime_error("devsim did not come up");
     auto ready = nlohmann::json::parse(line);

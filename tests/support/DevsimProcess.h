@@ -13,8 +13,9 @@ namespace testsupport {
 class DevsimProcess {
 public:
     // Starts devsim with the lab and waits until it is ready; throws when it
-    // does not come up.
-    explicit DevsimProcess(const nlohmann::json& lab);
+    // does not come up. Benchmarks of bulk transfers go without the journal,
+    // whose hex copy of every byte would be what they measured.
+    explicit DevsimProcess(const nlohmann::json& lab, bool keepJournal = true);
 
     const std::vector<std::string>& scanEndpoints() const { return m_scan; }
     const std::vector<std::string>& hdsEndpoints() const { return m_hds; }

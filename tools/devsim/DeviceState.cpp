@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
 constexpr const char* kOk = "10000";
 constexpr std::size_t kImagePiece = 921600;
 constexpr std::size_t kImageTag = 8;
+constexpr std::size_t kUploadReserveMax = 256u << 20;
 
 // "rovhsh_" + MD5 in lower-case hex, computed here apart from the client's copy.
 std::string digestOf(const std::string& text) {
@@ -138,6 +140,9 @@ std::string DeviceState::announceUpload(const Params& request) {
     it = request.find("updatetype");
     m_uploadType = it == request.end() ? "" : it->second;
     m_upload.clear();
+    // Growing packet by packet would make the simulator, not the client, the
+    // slow end of a large upload; a flash device knows the size up front too.
+    m_upload.reserve(std::min<std::size_t>(m_uploadSize, kUploadReserveMax));
     return m_config.uploadFault.announceResult;
 }
 
