@@ -323,20 +323,20 @@ bool CompoundDocument::OpenMemory(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// Bytes past the end of the file read as zero: a last sector need not be complete.
+// Only bytes inside the file: a sector cut short by the file's end gives
+// false, never zeros in place of data.
 bool CompoundDocument::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) const {
-    std::size_t have = offset >= m_fileSize ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, m_fileSize - offset));
-    if (m_readFd >= 0) {
-        std::size_t done = 0;
-        while (done < have) {
-            ssize_t r = ::pread(m_readFd, dst + done, have - done, static_cast<off_t>(offset + done));
-            if (r <= 0) return false;
-            done += static_cast<std::size_t>(r);
-        }
-    } else if (have > 0) {
-        std::memcpy(dst, m_memory.data() + offset, have);
+    if (offset > m_fileSize || n > m_fileSize - offset) return false;
+    if (n == 0) return true;
+    if (m_readFd < 0) {
+        std::memcpy(dst, m_memory.data() + offset, n);
+        return true;
     }
-    std::memset(dst + have, 0, n - have);
+    for (std::size_t done = 0; done < n;) {
+        ssize_t r = ::pread(m_readFd, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
     return true;
 }
 

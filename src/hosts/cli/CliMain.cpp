@@ -11,6 +11,7 @@
 #include "hosts/cli/SendCommand.h"
 #include "hosts/cli/TcpCommand.h"
 #include "hosts/cli/UploadCommand.h"
+#include "hosts/cli/XlsCommand.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::cli {
@@ -30,6 +31,7 @@ constexpr Command kCommands[] = {
     {"upload", "upload HOST PORT FILE --app|--kernel  upload an application package or a kernel image", RunUploadCommand},
     {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
     {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
+    {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},
 };
 
 // The transports' messages become "msgbox:" lines while a command runs.
