@@ -39,20 +39,20 @@ FrameReceiver::FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLengt
 
 FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
     if (m_complete) {
-        m_buffer.clear();
+        m_size = 0;
         m_complete = false;
     }
     for (;;) {
         // First the length field, then exactly the rest of the frame.
         std::size_t want = kLengthSize;
-        if (m_buffer.size() >= kLengthSize) {
-            FrameCheck check = CheckFrame(m_buffer, m_minLength, m_maxFrame);
+        if (m_size >= kLengthSize) {
+            FrameCheck check = CheckFrame(frame(), m_minLength, m_maxFrame);
             if (check.status == FrameStatus::Malformed) return Result::Malformed;
             if (check.status == FrameStatus::Ok) {
                 m_complete = true;
                 return Result::Frame;
             }
-            want = kLengthSize + ReadU32(m_buffer, 0);
+            want = kLengthSize + ReadU32(frame(), 0);
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         switch (m_socket.waitReadable(std::max(left, std::chrono::milliseconds(0)))) {
@@ -60,12 +60,11 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
         case platform::WaitResult::Error: return Result::Failed;
         case platform::WaitResult::Ready: break;
         }
-        std::size_t have = m_buffer.size();
-        m_buffer.resize(want);
-        long n = m_socket.receiveSome(m_buffer.data() + have, want - have);
-        m_buffer.resize(have + static_cast<std::size_t>(std::max(n, 0L)));
+        if (m_buffer.size() < want) m_buffer.resize(want);
+        long n = m_socket.receiveSome(m_buffer.data() + m_size, want - m_size);
         if (n == 0) return Result::Closed;
         if (n < 0) return Result::Failed;
+        m_size += static_cast<std::size_t>(n);
         m_total += static_cast<std::uint64_t>(n);
     }
 }

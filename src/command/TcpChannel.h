@@ -43,9 +43,9 @@ public:
     // returned by the previous call is dropped first.
     Result receive(Clock::time_point deadline);
 
-    std::string_view frame() const { return m_buffer; }
+    std::string_view frame() const { return {m_buffer.data(), m_size}; }
     // Bytes of the current, unfinished frame; 0 right after a frame.
-    std::size_t pending() const { return m_complete ? 0 : m_buffer.size(); }
+    std::size_t pending() const { return m_complete ? 0 : m_size; }
     // Every byte received so far, to tell an empty wait from a slow one.
     std::uint64_t bytesReceived() const { return m_total; }
 
@@ -53,7 +53,8 @@ private:
     platform::TcpSocket& m_socket;
     std::uint32_t m_minLength;
     std::size_t m_maxFrame;
-    std::string m_buffer;
+    std::string m_buffer;  // only grows: a frame is received into it without clearing it first
+    std::size_t m_size = 0;
     bool m_complete = false;
     std::uint64_t m_total = 0;
 };
