@@ -183,6 +183,13 @@ void DeviceState::imagePiece(const std::string& name, std::string_view body) {
 }
 
 bool DeviceState::exportFile(int kind, std::string& bytes) const {
+    std::string_view view;
+    if (!exportView(kind, view)) return false;
+    bytes = view;
+    return true;
+}
+
+bool DeviceState::exportView(int kind, std::string_view& bytes) const {
     auto it = m_config.exports.find(kind);
     if (it == m_config.exports.end()) return false;
     bytes = it->second;

@@ -41,6 +41,9 @@ public:
 
     // The file of an export kind; false when the device has none.
     bool exportFile(int kind, std::string& bytes) const;
+    // The same without a copy: an export of many megabytes is sent straight
+    // from the configuration, which never changes.
+    bool exportView(int kind, std::string_view& bytes) const;
     std::string logBody() const;
 
     // Only one export at a time: false while another client is exporting.

@@ -181,11 +181,11 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
         c.holdUntilClosed();
         return;
     }
-    std::string file;
+    std::string_view file;
     bool mine = m_state.beginExport();
     std::uint8_t status = f.status ? static_cast<std::uint8_t>(f.status)
                           : !mine ? kExportBusy
-                          : !m_state.exportFile(kind, file) ? kExportCannotStart : 0;
+                          : !m_state.exportView(kind, file) ? kExportCannotStart : 0;
     std::size_t packet = m_state.config().exportPacket;
     std::uint32_t count = static_cast<std::uint32_t>((file.size() + packet - 1) / packet);
 
@@ -205,7 +205,7 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
             c.holdUntilClosed();
             break;
         }
-        std::string_view data = std::string_view(file).substr((n - 1) * packet, packet);
+        std::string_view data = file.substr((n - 1) * packet, packet);
         std::string out;
         putU32(out, static_cast<std::uint32_t>(10 + data.size()));
         out += static_cast<char>(kind);
