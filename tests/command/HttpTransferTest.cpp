@@ -215,7 +215,7 @@ TEST_F(HttpTransfer, LogOfAPort60005DeviceIsTheTcpExport) {
     ASSERT_TRUE(command::DownloadDeviceLog(lab.endpoint(), dir.file("log.tgz"), 2));
     EXPECT_EQ(ReadFile(dir.file("log.tgz")), "tcp log");
     EXPECT_TRUE(lab.received("http").empty());
-    EXPECT_EQ(lab.received("tcp").size(), 2u) << "start request and one acknowledgement";
+    EXPECT_EQ(lab.waitReceived("tcp", 2).size(), 2u) << "start request and one acknowledgement";
 }
 
 TEST_F(HttpTransfer, LogClientFailureIsThrown) {
