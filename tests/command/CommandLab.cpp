@@ -45,6 +45,16 @@ nlohmann::json CommandLab::lastState() const {
 
 command::DeviceEndpoint UnreachableEndpoint(int port) { return {testsupport::LeaseLoopbackAddress(), port}; }
 
+std::unique_ptr<CommandLab> LabOrNobody(int httpPort, const nlohmann::json& command, command::DeviceEndpoint& endpoint) {
+    if (command.is_null()) {
+        endpoint = UnreachableEndpoint(httpPort);
+        return nullptr;
+    }
+    auto lab = std::make_unique<CommandLab>(httpPort, command);
+    endpoint = lab->endpoint();
+    return lab;
+}
+
 std::string FrameXml(const std::string& frame) { return frame.size() < 6 ? std::string() : frame.substr(5, frame.size() - 6); }
 
 HttpRequestBytes SplitRequest(const std::string& raw) {

@@ -44,6 +44,11 @@ private:
 // A leased loopback address with nothing listening on it.
 command::DeviceEndpoint UnreachableEndpoint(int port);
 
+// A device whose "command" object is command, or nobody when command is null;
+// endpoint is set to where the device listens, or to a leased address where
+// nothing does.
+std::unique_ptr<CommandLab> LabOrNobody(int httpPort, const nlohmann::json& command, command::DeviceEndpoint& endpoint);
+
 // The XML text of a command frame.
 std::string FrameXml(const std::string& frame);
 

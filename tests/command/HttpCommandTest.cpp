@@ -140,12 +140,8 @@ class ClientFailure : public HttpCommand, public testing::WithParamInterface<Cli
 
 TEST_P(ClientFailure, BecomesTransportErrorAndShowsNothing) {
     const ClientFailureCase& c = GetParam();
-    std::unique_ptr<CommandLab> lab;
-    command::DeviceEndpoint endpoint = commandtest::UnreachableEndpoint(kHttpPort);
-    if (!c.fault.is_null()) {
-        lab = std::make_unique<CommandLab>(kHttpPort, json{{"http_fault", c.fault}});
-        endpoint = lab->endpoint();
-    }
+    command::DeviceEndpoint endpoint;
+    auto lab = commandtest::LabOrNobody(kHttpPort, c.fault.is_null() ? json() : json{{"http_fault", c.fault}}, endpoint);
     CommandParams params, reply;
     auto started = std::chrono::steady_clock::now();
     try {

@@ -130,12 +130,8 @@ class HttpUploadFailure : public HttpTransfer, public testing::WithParamInterfac
 
 TEST_P(HttpUploadFailure, ReturnsFalse) {
     const UploadFailureCase& c = GetParam();
-    std::unique_ptr<CommandLab> lab;
-    command::DeviceEndpoint endpoint = commandtest::UnreachableEndpoint(kHttpPort);
-    if (!c.fault.is_null()) {
-        lab = std::make_unique<CommandLab>(kHttpPort, json{{"http_fault", c.fault}});
-        endpoint = lab->endpoint();
-    }
+    command::DeviceEndpoint endpoint;
+    auto lab = commandtest::LabOrNobody(kHttpPort, c.fault.is_null() ? json() : json{{"http_fault", c.fault}}, endpoint);
     if (!c.file.empty()) WriteFile(dir.file("f.bin"), c.file);
     bool ok = c.image ? command::UploadImageHttp(endpoint, dir.file("f.bin"), "f.bin")
                       : command::UploadFileHttp(endpoint, dir.file("f.bin"), "f.bin");
