@@ -1,5 +1,7 @@
 #include "export/Record.h"
 
+#include <algorithm>
+
 #include "export/Biff8.h"
 
 namespace xls {
@@ -52,23 +54,26 @@ std::size_t Record::ComputeRecordSize() const {
 }
 
 std::size_t Record::SerializeTo(ByteWriter& out) const {
-    std::size_t start = out.size();
-    std::size_t data = ComputeDataSize();
+    const std::size_t start = out.size();
+    out.u16(m_type);
+    out.u16(0);
+    Encode(out);
+    const std::size_t data = out.size() - start - biff::kHeaderSize;
     if (data <= biff::kMaxDataSize) {
-        out.u16(m_type);
-        out.u16(static_cast<std::uint16_t>(data));
-        Encode(out);
+        out.patch16(start + 2, static_cast<std::uint16_t>(data));
         return out.size() - start;
     }
-    std::vector<std::uint8_t> buffer;
-    buffer.reserve(data);
-    ByteWriter inner(buffer);
-    Encode(inner);
-    for (std::size_t at = 0; at < buffer.size(); at += biff::kMaxDataSize) {
-        std::size_t n = std::min(biff::kMaxDataSize, buffer.size() - at);
+    // past the limit: the data again, in pieces
+    std::vector<std::uint8_t> buffer = out.tail(start + biff::kHeaderSize);
+    out.truncate(start);
+    for (std::size_t at = 0; at < data; at += biff::kMaxDataSize) {
+        std::size_t n = std::min(biff::kMaxDataSize, data - at);
         out.u16(at == 0 ? m_type : biff::kContinue);
         out.u16(static_cast<std::uint16_t>(n));
-        out.bytes(std::span(buffer).subspan(at, n));
+        if (buffer.empty())
+            out.zeros(n);  // only counting
+        else
+            out.bytes(std::span(buffer).subspan(at, n));
     }
     return out.size() - start;
 }

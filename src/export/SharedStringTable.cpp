@@ -27,6 +27,11 @@ void SharedStringTable::Clear() {
     m_overflowed = false;
 }
 
+void SharedStringTable::Compact() {
+    m_chars.shrink_to_fit();
+    m_entries.shrink_to_fit();
+}
+
 std::uint32_t SharedStringTable::Append(bool wide, std::string_view bytes) {
     if (m_chars.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         m_overflowed = true;

@@ -25,6 +25,8 @@ public:
     std::uint32_t Add(bool wide, std::string_view bytes);
     std::uint32_t Find(bool wide, std::string_view bytes) const;
     void Clear();
+    // Gives back the room kept for growth, once every text is in.
+    void Compact();
 
     std::uint32_t total() const { return m_total; }
     std::uint32_t unique() const { return static_cast<std::uint32_t>(m_entries.size()); }

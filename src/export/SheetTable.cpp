@@ -8,7 +8,11 @@ SheetCell* SheetTable::CellAt(std::uint32_t row, std::uint32_t column) {
     if (row >= biff::kMaxRows || column >= biff::kMaxColumns) return nullptr;
     Enlarge(row + 1, column + 1);
     auto& cells = m_rows[row];
-    if (cells.size() <= column) cells.resize(column + 1);
+    if (cells.size() <= column) {
+        // rows tend to be as wide as the grid: one allocation each, of that width
+        if (cells.capacity() <= column) cells.reserve(std::max<std::size_t>(column + 1, m_columns));
+        cells.resize(column + 1);
+    }
     return &cells[column];
 }
 

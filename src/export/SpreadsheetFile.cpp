@@ -54,6 +54,7 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     sst.Clear();
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         if (!m_worksheets[i].Rebuild(m_tables[i], i == 0, sst)) return false;
+    sst.Compact();  // before the stream's buffer is taken
     std::uint64_t pos = m_workbook.ComputeSize();
     for (std::size_t i = 0; i < m_tables.size(); ++i) {
         if (pos >= kMaxStreamSize) return false;
@@ -63,13 +64,12 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     }
     if (pos > kMaxStreamSize) return false;
 
-    std::vector<std::uint8_t> stream;
-    stream.reserve(pos);
-    ByteWriter out(stream);
+    std::vector<std::uint8_t> stream(pos);
+    ByteWriter out{std::span<std::uint8_t>(stream)};
     m_workbook.SerializeTo(out);
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         if (!m_worksheets[i].SerializeTo(out, m_tables[i], sst)) return false;
-    if (stream.size() != pos) return false;
+    if (out.size() != pos || out.overflowed()) return false;
 
     CompoundDocument document;
     if (!document.Create(path) || !document.CreateStream(kStreamName) || !document.WriteStream(kStreamName, stream))

@@ -28,7 +28,8 @@ struct CellWriter {
 
     // The records of one row's cells, left to right: runs of integers as MulRK
     // (RK when alone), other numbers as Number, texts as LabelSST. Every cell
-    // uses XF 0. textIndex(cell) gives a text's shared-string entry.
+    // uses XF 0. textIndex(cell) gives a text's shared-string entry;
+    // put(record, size) takes each record with its size.
     template <typename TextIndex, typename Put>
     void EmitRow(std::uint16_t row, std::span<const SheetCell> cells, TextIndex&& textIndex, Put&& put) {
         for (std::size_t c = 0; c < cells.size();) {
@@ -42,11 +43,11 @@ struct CellWriter {
                     mulRk.colFirst = col;
                     mulRk.rgrkrec.clear();
                     for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].integer())});
-                    put(mulRk);
+                    put(mulRk, MulRK::RecordSize(end - c));
                 } else {
                     rk.cell = {row, col, 0};
                     rk.rk = RkValue::FromInteger(cell.integer());
-                    put(rk);
+                    put(rk, RK::kRecordSize);
                 }
                 c = end;
                 continue;
@@ -56,13 +57,13 @@ struct CellWriter {
                 case SheetCell::Kind::Float:
                     number.cell = {row, col, 0};
                     number.num = cell.number();
-                    put(number);
+                    put(number, Number::kRecordSize);
                     break;
                 case SheetCell::Kind::Text:
                 case SheetCell::Kind::WideText:
                     label.cell = {row, col, 0};
                     label.isst = textIndex(cell);
-                    put(label);
+                    put(label, LabelSST::kRecordSize);
                     break;
                 case SheetCell::Kind::Empty:
                     break;
@@ -126,7 +127,7 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
             ++rowRecords;
             pos += Row::kRecordSize;
             writer.EmitRow(static_cast<std::uint16_t>(r), cells, addText,
-                           [&](const Record& rec) { pos += rec.ComputeRecordSize(); });
+                           [&](const Record&, std::size_t size) { pos += size; });
         }
         m_dbCellOffsets.push_back(static_cast<std::uint32_t>(pos));
         pos += dbCellSize(rowRecords);
@@ -150,7 +151,7 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table, const Shar
     auto findText = [&](const SheetCell& cell) {
         return sst.Find(cell.kind() == SheetCell::Kind::WideText, cell.storedText());
     };
-    auto put = [&](const Record& rec) { rec.SerializeTo(out); };
+    auto put = [&](const Record& rec, std::size_t) { rec.SerializeTo(out); };
 
     CellWriter writer;
     Row row;
