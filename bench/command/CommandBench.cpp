@@ -112,7 +112,8 @@ void BM_TcpUploadData64MiB(benchmark::State& state) {
     const std::size_t size = 64 * kMiB;
     testsupport::TempDir dir;
     std::string path = patternFile(dir, size);
-    BenchDevice device(command::kTcpProtocolPort);
+    // the device drops what it receives, as the plain copy's receiver does
+    BenchDevice device(command::kTcpProtocolPort, {{"keep_files", false}});
     measureAgainstPlainCopy(state, size, [&] {
         if (command::TcpUploadAnnounce(device.endpoint.tcp, path, "1") != command::kUploadOk)
             throw std::runtime_error("announcement refused");
@@ -143,7 +144,7 @@ void BM_UploadImageHttp64MiB(benchmark::State& state) {
     const std::size_t size = 64 * kMiB;
     testsupport::TempDir dir;
     std::string path = patternFile(dir, size);
-    BenchDevice device(8080);
+    BenchDevice device(8080, {{"keep_files", false}});
     measureAgainstPlainCopy(state, size, [&] {
         auto start = Clock::now();
         if (!command::UploadImageHttp(device.endpoint, path, "kernel.img")) throw std::runtime_error("upload failed");

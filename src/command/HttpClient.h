@@ -22,6 +22,7 @@ struct Settings {
     Millis totalTimeout{0};    // whole request; 0: none
     Millis idleTimeout{0};     // no byte either way for this long ends it; 0: none
     bool retryConnect = true;  // a connect that fails is tried once more
+    long uploadBuffer = 0;     // bytes the client hands the socket at a time; 0: its default
 };
 
 // Receives the reply body piece by piece; may throw to end the transfer.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "command/FormBody.h"
 #include "command/HttpClient.h"
@@ -17,33 +18,45 @@ namespace command {
 namespace {
 
 constexpr std::size_t kTagSize = 8;
+constexpr long kUploadBufferSize = 1 << 20;
 
 struct FileReadError {
     int cause;
 };
 
-// The whole file; false when it cannot be opened or is empty. A file that
-// opens but then fails to read throws FileReadError.
-bool readWholeFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    // Sized once: growing a buffer of many megabytes step by step costs more
-    // than the transfer itself.
-    std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) throw FileReadError{errno};
-    out.resize(static_cast<std::size_t>(size));
-    in.read(out.data(), size);
-    if (in.bad()) throw FileReadError{errno};
-    out.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile
-    return !out.empty();
-}
+// A whole file in memory, read without first zero-filling its buffer: for a
+// large image that fill costs as much as the transfer.
+class FileBytes {
+public:
+    // False when the file cannot be opened or is empty. A file that opens but
+    // then fails to read throws FileReadError.
+    bool read(const std::string& path) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return false;
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return false;
+        std::streamoff size = in.tellg();
+        if (size < 0 || !in.seekg(0)) throw FileReadError{errno};
+        m_data.reset(new char[static_cast<std::size_t>(size)]);
+        in.read(m_data.get(), size);
+        if (in.bad()) throw FileReadError{errno};
+        m_size = static_cast<std::size_t>(in.gcount());  // a file that shrank meanwhile
+        return m_size > 0;
+    }
+    std::string_view bytes() const { return {m_data.get(), m_size}; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
 
 http::Settings uploadSettings(platform::Millis connect) {
     http::Settings s;
     s.connectTimeout = connect;
     s.idleTimeout = platform::timing().httpReceive;
+    // files go out in large writes; the client's 64 KiB default makes a
+    // write call of every 64 KiB the slow end of an upload
+    s.uploadBuffer = kUploadBufferSize;
     return s;
 }
 
@@ -71,20 +84,21 @@ bool reportingFailures(Transfer transfer) {
 
 bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName) {
     if (path.empty() || fileName.empty()) return false;
-    std::string file;
+    FileBytes file;
     return reportingFailures([&] {
-        if (!readWholeFile(path, file)) return false;
+        if (!file.read(path)) return false;
         http::HttpRequest request(endpoint, uploadSettings(platform::timing().uploadFileConnect));
         request.addHeader("Content-Type:");
-        return request.post(kUploadFilePath + ToUtf8(fileName), file, ignoreBody) == 200;
+        return request.post(kUploadFilePath + ToUtf8(fileName), file.bytes(), ignoreBody) == 200;
     });
 }
 
 bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName) {
-    std::string file;
+    FileBytes image;
     std::string target = kUploadImagePath + ToUtf8(fileName);
     return reportingFailures([&] {
-        if (!readWholeFile(path, file)) return false;
+        if (!image.read(path)) return false;
+        std::string_view file = image.bytes();
         std::string tag = MakeImageTag();
         std::string body;
         body.reserve(kTagSize + kImagePieceSize);
@@ -93,13 +107,13 @@ bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, co
             http::HttpRequest pieces(endpoint, uploadSettings(platform::timing().uploadImageConnect));
             pieces.addHeader("Content-Type:");
             for (; file.size() - offset >= kImagePieceSize; offset += kImagePieceSize) {
-                body.assign(tag).append(file, offset, kImagePieceSize);
+                body.assign(tag).append(file.substr(offset, kImagePieceSize));
                 pieces.post(target, body, ignoreBody);  // only the last request's status counts
             }
         }
         http::HttpRequest last(endpoint, uploadSettings(platform::timing().uploadImageConnect));
         last.addHeader("Content-Type:");
-        body.assign(tag).append(file, offset, std::string::npos);
+        body.assign(tag).append(file.substr(offset));
         return last.post(target, body, ignoreBody) == 200;
     });
 }

@@ -142,6 +142,7 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.tcpFault = tcpFault(c.value("tcp_fault", json::object()));
         cfg.uploadFault = uploadFault(c.value("upload_fault", json::object()));
         cfg.exportFault = exportFault(c.value("export_fault", json::object()));
+        cfg.keepFiles = c.value("keep_files", true);
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("bad command object: ") + e.what());
     } catch (const std::invalid_argument& e) {

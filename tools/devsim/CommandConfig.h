@@ -96,6 +96,9 @@ struct CommandConfig {
     TcpFault tcpFault;
     UploadFault uploadFault;
     ExportFault exportFault;
+    // false: uploaded bytes are counted and dropped, as a benchmark's plain
+    // receiver drops them; the journal then shows each file's size only
+    bool keepFiles = true;
 };
 
 // Throws std::runtime_error on a malformed "command" object.

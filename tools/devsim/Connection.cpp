@@ -36,8 +36,13 @@ long Connection::readSome(char* into, std::size_t size) {
 
 bool Connection::readExact(char* into, std::size_t size, std::chrono::milliseconds idle) {
     while (size > 0) {
-        if (!waitReadable(idle)) return false;
-        long n = readSome(into, size);
+        // what has arrived is taken at once; only an empty socket is waited on
+        long n = ::recv(fd(), into, size, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitReadable(idle)) return false;
+            continue;
+        }
         if (n <= 0) return false;
         into += n;
         size -= static_cast<std::size_t>(n);

@@ -32,6 +32,9 @@ std::string digestOf(const std::string& text) {
     return out;
 }
 
+// What stands for a dropped file: its size as text.
+std::string sizeOnly(std::size_t bytes) { return "dropped " + std::to_string(bytes) + " bytes"; }
+
 int number(const Params& p, const char* key) {
     auto it = p.find(key);
     return it == p.end() ? 0 : std::atoi(it->second.c_str());
@@ -140,9 +143,10 @@ std::string DeviceState::announceUpload(const Params& request) {
     it = request.find("updatetype");
     m_uploadType = it == request.end() ? "" : it->second;
     m_upload.clear();
+    m_uploadReceived = 0;
     // Growing packet by packet would make the simulator, not the client, the
     // slow end of a large upload; a flash device knows the size up front too.
-    m_upload.reserve(std::min<std::size_t>(m_uploadSize, kUploadReserveMax));
+    if (m_config.keepFiles) m_upload.reserve(std::min<std::size_t>(m_uploadSize, kUploadReserveMax));
     return m_config.uploadFault.announceResult;
 }
 
@@ -150,10 +154,13 @@ void DeviceState::uploadData(std::string_view data) {
     std::string done;
     {
         std::lock_guard lock(m_mutex);
-        m_upload.append(data);
-        if (m_upload.size() < m_uploadSize) return;
-        done.swap(m_upload);
+        m_uploadReceived += data.size();
+        if (m_config.keepFiles) m_upload.append(data);
+        if (m_uploadReceived < m_uploadSize) return;
+        done = m_config.keepFiles ? std::move(m_upload) : sizeOnly(m_uploadReceived);
+        m_upload.clear();
         m_uploadSize = 0;
+        m_uploadReceived = 0;
     }
     storeFile("tcp", m_uploadType == "0" ? "kernel" : "application", std::move(done));
 }
@@ -172,11 +179,14 @@ void DeviceState::imagePiece(const std::string& name, std::string_view body) {
         if (tag != m_imageTag) {
             m_imageTag = tag;
             m_image.clear();
+            m_imageReceived = 0;
         }
         body.remove_prefix(tag.size());
-        m_image.append(body);
+        m_imageReceived += body.size();
+        if (m_config.keepFiles) m_image.append(body);
         if (body.size() >= kImagePiece) return;
-        done.swap(m_image);
+        done = m_config.keepFiles ? std::move(m_image) : sizeOnly(m_imageReceived);
+        m_image.clear();
         m_imageTag.clear();
     }
     storeFile("image", name, std::move(done));

@@ -83,9 +83,11 @@ private:
     std::size_t m_uploadSize = 0;
     std::string m_uploadType;
     std::string m_upload;
+    std::size_t m_uploadReceived = 0;
     // image pieces so far, of the upload with this tag
     std::string m_imageTag;
     std::string m_image;
+    std::size_t m_imageReceived = 0;
     std::atomic<bool> m_exporting{false};
 };
 
