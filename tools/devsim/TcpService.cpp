@@ -199,6 +199,8 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     bool ok = c.sendAll(start);
 
     std::string frame;
+    std::string out;  // one buffer for every packet: a fresh one each time costs more than the copy
+    out.reserve(14 + packet);
     for (std::uint32_t n = 1; ok && status == 0 && n <= count; ++n) {
         if (static_cast<int>(n) - 1 == f.disconnectAfter) break;
         if (static_cast<int>(n) - 1 == f.silentAfter) {
@@ -206,7 +208,7 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
             break;
         }
         std::string_view data = file.substr((n - 1) * packet, packet);
-        std::string out;
+        out.clear();
         putU32(out, static_cast<std::uint32_t>(10 + data.size()));
         out += static_cast<char>(kind);
         out += static_cast<char>(kExportData);
