@@ -1,6 +1,8 @@
 // The envelope's exact bytes and the rules by which replies are read.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "command/CommandXml.h"
 
 namespace {
@@ -60,6 +62,7 @@ struct EscapeCase {
     std::string text;
     std::string printed;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class Escaping : public testing::TestWithParam<EscapeCase> {};
 
@@ -105,6 +108,7 @@ struct ParseCase {
     bool parses;
     CommandParams params;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadingReplies : public testing::TestWithParam<ParseCase> {};
 

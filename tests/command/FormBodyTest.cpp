@@ -1,6 +1,8 @@
 // The form text of the HTTP transport and the UTF-8 conversion of bodies and paths.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "command/FormBody.h"
@@ -22,6 +24,7 @@ struct ReplyCase {
     bool complete;
     CommandParams params;
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseFormReply : public testing::TestWithParam<ReplyCase> {};
 

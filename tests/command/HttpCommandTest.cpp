@@ -2,6 +2,8 @@
 // device: the bytes on the wire, the transport choice, statuses and failures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "CommandLab.h"
 #include "command/HttpCommand.h"
 #include "command/TransportError.h"
@@ -84,6 +86,7 @@ struct StatusCase {
     int status;
     std::vector<std::string> messages;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpStatus : public HttpCommand, public testing::WithParamInterface<StatusCase> {};
 
@@ -135,6 +138,7 @@ struct ClientFailureCase {
     json fault;  // null: nothing listens
     int code;    // the client's error code
 };
+void PrintTo(const ClientFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ClientFailure : public HttpCommand, public testing::WithParamInterface<ClientFailureCase> {};
 

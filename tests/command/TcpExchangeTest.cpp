@@ -2,6 +2,8 @@
 // and every way a reply can fail.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "CommandLab.h"
 #include "command/CommandXml.h"
 #include "command/TcpExchange.h"
@@ -74,6 +76,7 @@ struct FaultCase {
     std::vector<std::string> messages;
     std::size_t framesSent;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class TcpFault : public TcpExchangeTest, public testing::WithParamInterface<FaultCase> {};
 

@@ -1,6 +1,8 @@
 // Frame layouts and the checks made before a device's length field is used.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "command/TcpFrames.h"
 
 namespace {
@@ -27,6 +29,7 @@ struct CheckCase {
     FrameStatus status;
     std::size_t size;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckFrameTest : public testing::TestWithParam<CheckCase> {};
 

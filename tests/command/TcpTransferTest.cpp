@@ -1,6 +1,8 @@
 // File transfer over TCP: uploads in stop-and-wait packets and exports.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "CommandLab.h"
@@ -46,6 +48,7 @@ struct UploadCase {
     std::size_t size;
     std::vector<std::size_t> packets;
 };
+void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.size << " bytes"; }
 
 class TcpUploadSizes : public TcpTransfer, public testing::WithParamInterface<UploadCase> {};
 
@@ -92,6 +95,7 @@ struct UploadFailureCase {
     int announce;
     int data;
 };
+void PrintTo(const UploadFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class TcpUploadFailure : public TcpTransfer, public testing::WithParamInterface<UploadFailureCase> {};
 
@@ -141,6 +145,7 @@ struct ExportCase {
     std::size_t size;
     std::size_t packet;
 };
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << "kind " << c.kind << ", " << c.size << " bytes"; }
 
 class TcpExportKinds : public TcpTransfer, public testing::WithParamInterface<ExportCase> {};
 
@@ -182,6 +187,7 @@ struct ExportFailureCase {
     std::string message;
     int waitsScale = 1;  // a scale below the suite's for the seven empty waits
 };
+void PrintTo(const ExportFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class TcpExportFailure : public TcpTransfer, public testing::WithParamInterface<ExportFailureCase> {};
 
