@@ -116,7 +116,7 @@ bool CompoundDocument::CreateStream(std::string_view name) {
         if (nameEqual(s.name, wide)) return false;
     // written files keep the whole directory in sector 1
     if (m_pending.size() + 2 > kSectorSize / cfb::kDirEntrySize) return false;
-    m_pending.push_back({wide, {}});
+    m_pending.push_back({wide, 0, {}, {}});
     return true;
 }
 
@@ -125,7 +125,23 @@ bool CompoundDocument::WriteStream(std::string_view name, std::span<const std::u
     std::u16string wide = Utf8ToUtf16(name);
     for (PendingStream& s : m_pending) {
         if (nameEqual(s.name, wide)) {
+            s.size = data.size();
             s.data = data;
+            s.fill = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CompoundDocument::WriteStream(std::string_view name, std::uint64_t size, StreamFill fill) {
+    if (size > kMaxStreamSize || !fill) return false;
+    std::u16string wide = Utf8ToUtf16(name);
+    for (PendingStream& s : m_pending) {
+        if (nameEqual(s.name, wide)) {
+            s.size = size;
+            s.data = {};
+            s.fill = std::move(fill);
             return true;
         }
     }
@@ -143,7 +159,7 @@ bool CompoundDocument::Close() {
     std::uint32_t next = 2;
     std::uint32_t miniNext = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t size = m_pending[i].data.size();
+        std::size_t size = m_pending[i].size;
         if (size >= cfb::kMiniStreamCutoff) {
             starts[i] = next;
             next += static_cast<std::uint32_t>(ceilDiv(size, kSectorSize));
@@ -183,7 +199,7 @@ bool CompoundDocument::Close() {
     for (std::uint32_t k = 0; k < difatSectors; ++k) fat[difatStart + k] = cfb::kDifSect;
     std::vector<std::uint32_t> miniFat(std::size_t(miniFatSectors) * kFatEntriesPerSector, cfb::kFreeSect);
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t size = m_pending[i].data.size();
+        std::size_t size = m_pending[i].size;
         if (size >= cfb::kMiniStreamCutoff)
             chain(fat, starts[i], ceilDiv(size, kSectorSize));
         else if (size > 0)
@@ -202,7 +218,7 @@ bool CompoundDocument::Close() {
         e.name = m_pending[i].name;
         e.type = cfb::kTypeStream;
         e.start = starts[i];
-        e.size = m_pending[i].data.size();
+        e.size = m_pending[i].size;
         m_entries.push_back(e);
     }
     std::vector<std::uint32_t> order(n);
@@ -259,19 +275,34 @@ bool CompoundDocument::Close() {
 
     bool ok = std::fwrite(buf.data(), 1, buf.size(), file) == buf.size();
     static const std::uint8_t kZeros[kSectorSize] = {};
+    auto pad = [&](std::uint64_t size, std::size_t unit) {
+        std::size_t n = (unit - size % unit) % unit;
+        ok = ok && std::fwrite(kZeros, 1, n, file) == n;
+    };
     auto writePadded = [&](std::span<const std::uint8_t> data, std::size_t unit) {
+        ok = ok && std::fwrite(data.data(), 1, data.size(), file) == data.size();
+        pad(data.size(), unit);
+    };
+    auto writeStream = [&](const PendingStream& s, std::size_t unit) {
+        if (!s.fill) return writePadded(s.data, unit);
         if (!ok) return;
-        ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-        std::size_t pad = (unit - data.size() % unit) % unit;
-        ok = ok && std::fwrite(kZeros, 1, pad, file) == pad;
+        std::uint64_t written = 0;
+        const StreamWrite write = [&](std::span<const std::uint8_t> bytes) {
+            // never past the size the sectors were laid out for
+            if (!ok || bytes.size() > s.size - written) return ok = false;
+            written += bytes.size();
+            return ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        };
+        ok = s.fill(write) && ok && written == s.size;
+        pad(s.size, unit);
     };
     for (const PendingStream& s : m_pending)
-        if (s.data.size() >= cfb::kMiniStreamCutoff) writePadded(s.data, kSectorSize);
+        if (s.size >= cfb::kMiniStreamCutoff) writeStream(s, kSectorSize);
     std::size_t miniBytes = 0;
     for (const PendingStream& s : m_pending) {
-        if (s.data.empty() || s.data.size() >= cfb::kMiniStreamCutoff) continue;
-        writePadded(s.data, kMiniSectorSize);
-        miniBytes += ceilDiv(s.data.size(), kMiniSectorSize) * kMiniSectorSize;
+        if (s.size == 0 || s.size >= cfb::kMiniStreamCutoff) continue;
+        writeStream(s, kMiniSectorSize);
+        miniBytes += ceilDiv(s.size, kMiniSectorSize) * kMiniSectorSize;
     }
     std::size_t miniPad = (kSectorSize - miniBytes % kSectorSize) % kSectorSize;
     ok = ok && std::fwrite(kZeros, 1, miniPad, file) == miniPad;

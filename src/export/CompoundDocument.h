@@ -4,6 +4,7 @@
 // chain and size taken from a file checked before use.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,13 @@ public:
     bool CreateStream(std::string_view name);
     // The bytes must stay valid until Close.
     bool WriteStream(std::string_view name, std::span<const std::uint8_t> data);
+    // A stream of size bytes produced while Close writes the file, so that it
+    // needs no buffer of its own: fill gets write, which takes the next bytes
+    // (false once writing failed). Close fails when fill returns false or
+    // hands over other than size bytes.
+    using StreamWrite = std::function<bool(std::span<const std::uint8_t>)>;
+    using StreamFill = std::function<bool(const StreamWrite& write)>;
+    bool WriteStream(std::string_view name, std::uint64_t size, StreamFill fill);
     bool Close();
 
     // Reading: header, FAT, mini FAT and directory; false for anything that is
@@ -87,7 +95,9 @@ public:
 private:
     struct PendingStream {
         std::u16string name;
-        std::span<const std::uint8_t> data;
+        std::uint64_t size = 0;
+        std::span<const std::uint8_t> data;  // when fill is empty
+        StreamFill fill;
     };
 
     bool Load();

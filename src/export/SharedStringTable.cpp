@@ -105,6 +105,7 @@ std::size_t SharedStringTable::Layout(ByteWriter& out, bool headers) const {
     std::size_t headerAt = 0;
     std::size_t used = 0;  // data bytes in the current record
     auto open = [&](std::uint16_t type) {
+        if (headers) out.checkpoint();  // the record before is closed
         headerAt = out.size();
         if (headers) {
             out.u16(type);

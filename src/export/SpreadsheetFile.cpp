@@ -1,5 +1,7 @@
 #include "export/SpreadsheetFile.h"
 
+#include <memory>
+
 #include "export/WorkbookLoader.h"
 
 namespace xls {
@@ -7,6 +9,7 @@ namespace {
 
 constexpr std::string_view kStreamName = "Workbook";
 constexpr std::uint64_t kMaxStreamSize = 0x80000000;  // [MS-CFB] 2.6.3, version 3
+constexpr std::size_t kStreamWindow = std::size_t(512) << 10;
 
 std::string wideBytes(std::u16string_view text) {
     std::string bytes;
@@ -54,7 +57,6 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     sst.Clear();
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         if (!m_worksheets[i].Rebuild(m_tables[i], i == 0, sst)) return false;
-    sst.Compact();  // before the stream's buffer is taken
     std::uint64_t pos = m_workbook.ComputeSize();
     for (std::size_t i = 0; i < m_tables.size(); ++i) {
         if (pos >= kMaxStreamSize) return false;
@@ -64,15 +66,21 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     }
     if (pos > kMaxStreamSize) return false;
 
-    std::vector<std::uint8_t> stream(pos);
-    ByteWriter out{std::span<std::uint8_t>(stream)};
-    m_workbook.SerializeTo(out);
-    for (std::size_t i = 0; i < m_tables.size(); ++i)
-        if (!m_worksheets[i].SerializeTo(out, m_tables[i], sst)) return false;
-    if (out.size() != pos || out.overflowed()) return false;
-
+    // The stream goes to the file through a window emptied at record
+    // boundaries; the most written between two of them is a block of 32 rows
+    // of 256 cells (about 150 KiB), under half the window.
     CompoundDocument document;
-    if (!document.Create(path) || !document.CreateStream(kStreamName) || !document.WriteStream(kStreamName, stream))
+    auto window = std::make_unique_for_overwrite<std::uint8_t[]>(kStreamWindow);
+    auto fill = [&](const CompoundDocument::StreamWrite& write) {
+        ByteWriter out(std::span<std::uint8_t>(window.get(), kStreamWindow), write);
+        m_workbook.SerializeTo(out);
+        bool laidOut = true;
+        for (std::size_t i = 0; i < m_tables.size() && laidOut; ++i)
+            laidOut = m_worksheets[i].SerializeTo(out, m_tables[i], sst);
+        out.flush();
+        return laidOut && out.size() == pos && !out.overflowed();
+    };
+    if (!document.Create(path) || !document.CreateStream(kStreamName) || !document.WriteStream(kStreamName, pos, fill))
         return false;
     bool written = document.Close();
     m_container = std::move(document);

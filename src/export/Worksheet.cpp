@@ -168,6 +168,7 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table, const Shar
 
         // [MS-XLS] 2.4.78 DBCell: from the first Row record to the DBCell, and
         // from each row's first cell record to the next row's
+        out.checkpoint();
         const std::size_t blockStart = out.size();
         for (std::uint32_t r : blockRows) {
             row.rw = static_cast<std::uint16_t>(r);

@@ -98,6 +98,61 @@ TEST(CompoundDocument, StreamsRoundTripInMiniAndRegularSectors) {
     }
 }
 
+// A stream handed over piece by piece while the file is written gives the
+// same file as the stream handed over whole.
+TEST(CompoundDocument, FilledStreamGivesTheSameFileAsWholeBytes) {
+    TempDir dir;
+    for (std::size_t size : {std::size_t(1), std::size_t(4095), std::size_t(4096), std::size_t(300001)}) {
+        auto data = pattern(size);
+        ASSERT_TRUE(writeOne(dir.file("whole.bin"), data)) << size;
+        CompoundDocument doc;
+        ASSERT_TRUE(doc.Create(dir.file("filled.bin")) && doc.CreateStream("Workbook")) << size;
+        int pieces = 0;
+        ASSERT_TRUE(doc.WriteStream("Workbook", size, [&](const CompoundDocument::StreamWrite& write) {
+            for (std::size_t at = 0; at < size; at += 1000, ++pieces)
+                if (!write(std::span<const std::uint8_t>(data).subspan(at, std::min<std::size_t>(1000, size - at))))
+                    return false;
+            return true;
+        }));
+        ASSERT_TRUE(doc.Close()) << size;
+        EXPECT_EQ(pieces, static_cast<int>((size + 999) / 1000));
+        EXPECT_TRUE(xlstest::ReadBytes(dir.file("filled.bin")) == xlstest::ReadBytes(dir.file("whole.bin"))) << size;
+    }
+}
+
+// The sectors are laid out for the announced size: a fill that hands over
+// less or more, or gives up, fails the Close instead of writing a bad file quietly.
+TEST(CompoundDocument, FilledStreamOfTheWrongSizeFailsTheClose) {
+    TempDir dir;
+    auto data = pattern(10000);
+    auto closeWith = [&](std::size_t announced, std::size_t handed, bool result) {
+        CompoundDocument doc;
+        if (!doc.Create(dir.file("f.bin")) || !doc.CreateStream("Workbook")) {
+            ADD_FAILURE() << "cannot create";
+            return false;
+        }
+        bool taken = true;
+        doc.WriteStream("Workbook", announced, [&](const CompoundDocument::StreamWrite& write) {
+            taken = write(std::span<const std::uint8_t>(data).first(handed));
+            return result;
+        });
+        bool closed = doc.Close();
+        if (handed > announced) {
+            EXPECT_FALSE(taken);
+        }
+        return closed;
+    };
+    EXPECT_TRUE(closeWith(10000, 10000, true));
+    EXPECT_FALSE(closeWith(10000, 9999, true));
+    EXPECT_FALSE(closeWith(9999, 10000, true));
+    EXPECT_FALSE(closeWith(10000, 10000, false));
+    EXPECT_FALSE(closeWith(100, 99, true));  // in the mini stream too
+    CompoundDocument doc;
+    ASSERT_TRUE(doc.Create(dir.file("g.bin")) && doc.CreateStream("Workbook"));
+    EXPECT_FALSE(doc.WriteStream("Workbook", 10, nullptr));
+    EXPECT_FALSE(doc.WriteStream("Missing", 10, [](const CompoundDocument::StreamWrite&) { return true; }));
+}
+
 // 110 FAT sectors hold more than the header's 109 entries: one DIFAT sector.
 TEST(CompoundDocument, DifatSectorsPast109FatSectors) {
     TempDir dir;

@@ -164,6 +164,76 @@ TEST(Records, DataPast8224BytesGoesOnInContinueRecords) {
     EXPECT_EQ(back.rgixfe, big.rgixfe);
 }
 
+// A writer over a small window handed to a sink at checkpoints writes the
+// same bytes as one into a growing buffer, records split in CONTINUE pieces included.
+TEST(Records, WindowEmptiedAtCheckpointsGivesTheSameBytes) {
+    MulBlank big;
+    big.rgixfe.assign(5000, 0x0F);
+    SharedStringTable sst;
+    for (int i = 0; i < 3000; ++i) sst.Add(i % 3 == 0, std::string(2 + 2 * (i % 17), static_cast<char>('a' + i % 26)));
+    sst.Add(false, std::string(30000, 'x'));
+
+    std::vector<std::uint8_t> whole;
+    ByteWriter all(whole);
+    big.SerializeTo(all);
+    sst.SerializeTo(all);
+
+    std::vector<std::uint8_t> window(3 * 10006), sunk;
+    int flushes = 0;
+    ByteWriter out(std::span<std::uint8_t>(window), [&](std::span<const std::uint8_t> b) {
+        sunk.insert(sunk.end(), b.begin(), b.end());
+        ++flushes;
+        return true;
+    });
+    out.checkpoint();
+    big.SerializeTo(out);
+    sst.SerializeTo(out);  // a checkpoint before each of its records
+    out.flush();
+    EXPECT_FALSE(out.overflowed());
+    EXPECT_EQ(out.size(), whole.size());
+    EXPECT_GT(flushes, 2);
+    EXPECT_TRUE(sunk == whole);
+}
+
+// Bytes already handed to the sink cannot be patched, nor can more than the
+// window hold be written between checkpoints; a failing sink is kept as a failure.
+TEST(Records, WindowRefusesWhatItCannotHold) {
+    std::vector<std::uint8_t> window(16), sunk;
+    bool sinkWorks = true;
+    ByteWriter out(std::span<std::uint8_t>(window), [&](std::span<const std::uint8_t> b) {
+        sunk.insert(sunk.end(), b.begin(), b.end());
+        return sinkWorks;
+    });
+    out.u32(0x11223344);
+    out.u32(0x55667788);
+    out.checkpoint();  // half full: handed over
+    EXPECT_EQ(sunk.size(), 8u);
+    out.u16(1);
+    out.patch16(8, 0xBEEF);  // still held
+    EXPECT_FALSE(out.overflowed());
+    out.patch16(2, 0);  // already handed over
+    EXPECT_TRUE(out.overflowed());
+
+    ByteWriter small(std::span<std::uint8_t>(window), [&](std::span<const std::uint8_t>) { return true; });
+    small.zeros(17);
+    small.flush();
+    EXPECT_TRUE(small.overflowed());
+
+    sunk.clear();
+    sinkWorks = false;
+    ByteWriter failing(std::span<std::uint8_t>(window), [&](std::span<const std::uint8_t> b) {
+        sunk.insert(sunk.end(), b.begin(), b.end());
+        return sinkWorks;
+    });
+    failing.u32(1);
+    failing.flush();
+    sinkWorks = true;
+    failing.u32(2);
+    failing.flush();
+    EXPECT_TRUE(failing.overflowed());
+    EXPECT_EQ(sunk.size(), 4u);  // nothing after the failure
+}
+
 TEST(SharedStringTable, TwoDictionariesAndTheirCounts) {
     SharedStringTable sst;
     EXPECT_EQ(sst.Add(false, "abc"), 0u);

@@ -251,6 +251,28 @@ TEST(SpreadsheetFile, LargeSharedStringTableLoadsBackUnchanged) {
     EXPECT_TRUE(back.Sheet(0) == sheet);
 }
 
+// The largest row block a sheet can have: 32 full rows of 256 Number cells,
+// then full rows of texts and of integers, written through the save's window.
+TEST(SpreadsheetFile, FullWidthBlocksLoadBackUnchanged) {
+    TempDir dir;
+    SpreadsheetFile book;
+    book.CreateNew();
+    SheetTable& sheet = *book.FirstSheet();
+    for (std::uint32_t r = 0; r < 96; ++r)
+        for (std::uint32_t c = 0; c < biff::kMaxColumns; ++c) {
+            SheetCell* cell = book.CellAt(sheet, r, c);
+            if (r < 40) cell->SetFloat(r * 1000.5 + c);
+            else if (r < 70) cell->SetText(std::to_string(r * 300 + c));
+            else cell->SetInteger(static_cast<std::int32_t>(r * 300 + c));
+        }
+    Saved s = save(book, dir.file("full.xls"));
+    EXPECT_EQ(RecordsOfType(s.records, biff::kNumber).size(), 40u * 256);
+    EXPECT_EQ(RecordsOfType(s.records, biff::kDbCell).size(), 3u);
+    SpreadsheetFile back;
+    ASSERT_TRUE(back.LoadFile(dir.file("full.xls")));
+    EXPECT_TRUE(back.Sheet(0) == sheet);
+}
+
 TEST(SpreadsheetFile, SaveLoadSaveGivesTheSameCellsAndBytes) {
     TempDir dir;
     SpreadsheetFile book;
