@@ -123,6 +123,20 @@ void ListenOnLoopback(Lab& lab) {
     lab.hdsListen = {{"127.0.0.1", 0}};
     lab.scanGroups.clear();
     lab.hdsGroups.clear();
+    // A device keeps its host part on loopback (192.0.2.11 -> 127.0.2.11), so
+    // that its command channel can listen and the tool reaches it where its
+    // record says it is.
+    for (SimDevice& d : lab.devices) {
+        std::size_t firstDot = d.address.find('.');
+        if (d.address.rfind("127.", 0) == 0 || firstDot == std::string::npos) continue;
+        std::string moved = "127" + d.address.substr(firstDot);
+        if (discovery::FieldText(d.record.ipAddress) == d.address) discovery::SetFieldText(d.record.ipAddress, moved);
+        if (d.command) {
+            auto ip = d.command->net.find("ipaddress");
+            if (ip != d.command->net.end() && ip->second == d.address) ip->second = moved;
+        }
+        d.address = moved;
+    }
 }
 
 }  // namespace devsim

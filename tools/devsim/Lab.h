@@ -40,7 +40,8 @@ Lab LoadLab(const std::string& path);
 // Keeps only the devices living at address (one host of a namespace lab).
 void KeepHost(Lab& lab, const std::string& address);
 
-// Hears both searches on 127.0.0.1, ports chosen by the system, no groups.
+// Hears both searches on 127.0.0.1, ports chosen by the system, no groups;
+// devices living elsewhere move to loopback with the same host part.
 void ListenOnLoopback(Lab& lab);
 
 }  // namespace devsim
