@@ -81,7 +81,8 @@ TEST(NetworkDialog, EveryRefusalShowsItsMessageThenSaveFailAndSendsNothing) {
         {kGateway, "0.0.0.0", "GateWay is NULL"},
         {kGateway, "192.169.1.1", "IP and GateWay in different network segment"},
         {kDns, "", "dns is null"},
-        {kMasterServer, std::string(73, 'a') + ".cn", "Master Server Address is too long"},
+        // 76 bytes in five entries: the length is looked at before the entries are counted
+        {kMasterServer, "a.cn;a.cn;a.cn;a.cn;" + std::string(53, 'b') + ".cn", "Master Server Address is too long"},
         // five entries are refused before any of them is looked at
         {kMasterServer, "bad;bad;bad;bad;bad", "Master Server Address is more than 4"},
         {kMasterServer, "10.0.0.5;", "Master Server Address is Error"},
