@@ -27,6 +27,13 @@ void SharedStringTable::Clear() {
     m_overflowed = false;
 }
 
+void SharedStringTable::Reserve(std::size_t texts, std::size_t bytes) {
+    // Only the characters and entries: the dictionaries grow with the distinct
+    // texts, which may be far fewer than the cells, and a small one stays in cache.
+    m_chars.reserve(std::min<std::size_t>(bytes, std::numeric_limits<std::uint32_t>::max()));
+    m_entries.reserve(texts);
+}
+
 void SharedStringTable::Compact() {
     m_chars.shrink_to_fit();
     m_entries.shrink_to_fit();

@@ -25,6 +25,9 @@ public:
     std::uint32_t Add(bool wide, std::string_view bytes);
     std::uint32_t Find(bool wide, std::string_view bytes) const;
     void Clear();
+    // Room for at most texts entries of bytes bytes in all, taken at once
+    // rather than grown into (pages never written cost no memory).
+    void Reserve(std::size_t texts, std::size_t bytes);
     // Gives back the room kept for growth, once every text is in.
     void Compact();
 

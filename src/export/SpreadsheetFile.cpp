@@ -54,7 +54,22 @@ SheetCell* SpreadsheetFile::CellAt(SheetTable& sheet, std::uint32_t row, std::ui
 bool SpreadsheetFile::SaveToFile(const std::string& path) {
     // lay everything out first: a workbook that cannot be written leaves the file alone
     SharedStringTable& sst = m_workbook.sst;
+    struct Release {
+        std::vector<Worksheet>& sheets;
+        ~Release() {
+            for (Worksheet& w : sheets) w.ReleaseLayout();
+        }
+    } release{m_worksheets};
     sst.Clear();
+    std::size_t texts = 0, textBytes = 0;
+    for (const SheetTable& table : m_tables)
+        for (std::uint32_t r = 0; r < table.RowCount(); ++r)
+            for (const SheetCell& cell : table.StoredRow(r))
+                if (cell.isText()) {
+                    ++texts;
+                    textBytes += cell.storedText().size();
+                }
+    sst.Reserve(texts, textBytes);
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         if (!m_worksheets[i].Rebuild(m_tables[i], i == 0, sst)) return false;
     std::uint64_t pos = m_workbook.ComputeSize();
@@ -76,7 +91,7 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
         m_workbook.SerializeTo(out);
         bool laidOut = true;
         for (std::size_t i = 0; i < m_tables.size() && laidOut; ++i)
-            laidOut = m_worksheets[i].SerializeTo(out, m_tables[i], sst);
+            laidOut = m_worksheets[i].SerializeTo(out, m_tables[i]);
         out.flush();
         return laidOut && out.size() == pos && !out.overflowed();
     };

@@ -113,12 +113,14 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
         }
         std::uint32_t i = sst.Add(wide, bytes);
         if (i == SharedStringTable::kNotFound) textsFit = false;
+        m_textEntries.push_back(i);
         return i;
     };
 
     CellWriter writer;
     std::size_t pos = bof.ComputeRecordSize() + index.ComputeRecordSize() + dimensions.ComputeRecordSize();
     m_dbCellOffsets.clear();
+    m_textEntries.clear();
     for (std::uint32_t b = 0; b < blocks; ++b) {
         std::size_t rowRecords = 0;
         for (std::uint32_t r = b * kRowsPerBlock; r < std::min(rows, (b + 1) * kRowsPerBlock); ++r) {
@@ -142,14 +144,21 @@ void Worksheet::Place(std::uint32_t start) {
     for (std::size_t i = 0; i < m_dbCellOffsets.size(); ++i) index.rgibRw[i] = start + m_dbCellOffsets[i];
 }
 
-bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table, const SharedStringTable& sst) const {
+void Worksheet::ReleaseLayout() { std::vector<std::uint32_t>().swap(m_textEntries); }
+
+bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table) const {
     const std::size_t start = out.size();
     bof.SerializeTo(out);
     index.SerializeTo(out);
     dimensions.SerializeTo(out);
 
-    auto findText = [&](const SheetCell& cell) {
-        return sst.Find(cell.kind() == SheetCell::Kind::WideText, cell.storedText());
+    // the texts come in the order Rebuild met them: no second look-up
+    std::size_t nextText = 0;
+    bool textsMatch = true;
+    auto findText = [&](const SheetCell&) {
+        if (nextText < m_textEntries.size()) return m_textEntries[nextText++];
+        textsMatch = false;
+        return SharedStringTable::kNotFound;
     };
     auto put = [&](const Record& rec, std::size_t) { rec.SerializeTo(out); };
 
@@ -187,7 +196,7 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table, const Shar
     }
     window2.SerializeTo(out);
     EndOfFile{}.SerializeTo(out);
-    return out.size() - start == m_size;
+    return textsMatch && nextText == m_textEntries.size() && out.size() - start == m_size;
 }
 
 }  // namespace xls

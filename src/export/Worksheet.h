@@ -34,10 +34,13 @@ public:
     // Sets the Index's DBCell positions for a substream starting at start.
     void Place(std::uint32_t start);
     // Writes the substream as Rebuild laid it out; false if it came out otherwise.
-    bool SerializeTo(ByteWriter& out, const SheetTable& table, const SharedStringTable& sst) const;
+    bool SerializeTo(ByteWriter& out, const SheetTable& table) const;
+    // Lets go of what Rebuild kept for SerializeTo.
+    void ReleaseLayout();
 
 private:
     std::vector<std::uint32_t> m_dbCellOffsets;  // from the substream's start
+    std::vector<std::uint32_t> m_textEntries;    // the shared-string entry of each text cell, in writing order
     std::size_t m_size = 0;
 };
 
