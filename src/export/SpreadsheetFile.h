@@ -39,7 +39,8 @@ public:
     // stream; false, with what was read before the damage, when the stream is damaged.
     bool LoadFile(const std::string& path);
     bool LoadMemory(std::span<const std::uint8_t> bytes);
-    // Writes the workbook, replacing any file at path. false when the file
+    // Writes the workbook, replacing any file at path; the stream goes to the
+    // file as it is produced, without a buffer of its size. false when the file
     // cannot be written, or (before anything is written) when a text is longer
     // than 65535 characters or the stream would pass the 2 GiB of a version 3 file.
     bool SaveToFile(const std::string& path);

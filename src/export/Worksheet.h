@@ -1,8 +1,9 @@
 #pragma once
 // The record group of one worksheet substream. Its cell records are rebuilt
 // from the sheet's table on every save and written straight into the stream:
-// first a pass that sizes every row block and fills the shared-string table,
-// then, once the substream's position is known, the pass that writes.
+// first a pass that sizes every row block, fills the shared-string table and
+// notes each text's entry, then, once the substream's position is known, the
+// pass that writes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
