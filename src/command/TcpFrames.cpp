@@ -1,5 +1,7 @@
 #include "command/TcpFrames.h"
 
+#include <algorithm>
+
 namespace command::tcp {
 namespace {
 
@@ -46,15 +48,21 @@ std::string BuildCommandFrame(std::string_view xml) {
     return frame;
 }
 
+std::size_t FrameUploadData(char* frame, std::uint32_t packet, std::size_t size) {
+    std::string header;
+    AppendU32(header, static_cast<std::uint32_t>(size + 10));
+    header += static_cast<char>(kFrameUpload);
+    AppendU32(header, packet);
+    AppendU32(header, static_cast<std::uint32_t>(size));
+    std::copy(header.begin(), header.end(), frame);
+    frame[kUploadDataOffset + size] = '\0';
+    return kUploadDataOffset + size + 1;
+}
+
 std::string BuildUploadDataFrame(std::uint32_t packet, std::string_view data) {
-    std::string frame;
-    frame.reserve(data.size() + 14);
-    AppendU32(frame, static_cast<std::uint32_t>(data.size() + 10));
-    frame += static_cast<char>(kFrameUpload);
-    AppendU32(frame, packet);
-    AppendU32(frame, static_cast<std::uint32_t>(data.size()));
-    frame += data;
-    frame += '\0';
+    std::string frame(kUploadDataOffset + data.size() + 1, '\0');
+    std::copy(data.begin(), data.end(), frame.begin() + kUploadDataOffset);
+    FrameUploadData(frame.data(), packet, data.size());
     return frame;
 }
 

@@ -80,6 +80,11 @@ void AppendU32(std::string& out, std::uint32_t value);
 
 std::string BuildCommandFrame(std::string_view xml);
 std::string BuildUploadDataFrame(std::uint32_t packet, std::string_view data);
+// An upload data frame built in place: the data already stands at
+// kUploadDataOffset of frame (which holds kUploadDataOffset + size + 1 bytes);
+// writes the header and the closing zero around it and returns the frame's length.
+inline constexpr std::size_t kUploadDataOffset = 13;
+std::size_t FrameUploadData(char* frame, std::uint32_t packet, std::size_t size);
 std::string BuildExportStartRequest(std::uint8_t kind);
 std::string BuildExportDataAck(std::uint8_t kind, bool last);
 

@@ -66,21 +66,34 @@ int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path) {
     File file = openForReading(path);
     if (!file) return kUploadCannotOpen;
 
-    std::string packet(tcp::kUploadPacketSize, '\0');
-    std::size_t size = std::fread(packet.data(), 1, packet.size(), file.get());
+    // The file is read straight into two frames used in turn: the next packet
+    // is read while the device takes the current one.
+    std::string frames[2];
+    for (auto& f : frames) f.assign(tcp::kUploadDataOffset + tcp::kUploadPacketSize + 1, '\0');
+    auto readInto = [&file](std::string& frame) {
+        return std::fread(frame.data() + tcp::kUploadDataOffset, 1, tcp::kUploadPacketSize, file.get());
+    };
+    int current = 0;
+    std::size_t size = readInto(frames[current]);
     tcp::FrameReceiver receiver(socket, tcp::kUploadAckMinLength, tcp::kUploadAckMax);
     for (std::uint32_t number = 1; size > 0; ++number) {
-        std::string frame = tcp::BuildUploadDataFrame(number, std::string_view(packet.data(), size));
-        if (!socket.sendAll(frame.data(), frame.size())) return kUploadSendFailed;
+        std::string& frame = frames[current];
+        std::size_t length = tcp::FrameUploadData(frame.data(), number, size);
+        if (!socket.sendAll(frame.data(), length)) return kUploadSendFailed;
+
+        const bool full = size == tcp::kUploadPacketSize;
+        std::size_t next = full ? readInto(frames[1 - current]) : 0;
+        const bool readFailed = full && next == 0 && std::ferror(file.get());
 
         Result r = receiver.receive(Clock::now() + platform::timing().tcpTransfer);
         if (r == Result::Malformed) return kUploadNotAcknowledged;
         if (r != Result::Frame) return kUploadReceiveFailed;
         if (!tcp::IsUploadAccepted(receiver.frame())) return kUploadNotAcknowledged;
 
-        if (size < tcp::kUploadPacketSize) return kUploadOk;
-        size = std::fread(packet.data(), 1, packet.size(), file.get());
-        if (size == 0 && std::ferror(file.get())) return kUploadCannotOpen;
+        if (!full) return kUploadOk;
+        if (readFailed) return kUploadCannotOpen;
+        size = next;
+        current = 1 - current;
     }
     return kUploadOk;
 }

@@ -85,14 +85,20 @@ std::string writeEnvelope(std::int32_t code, const Params& params) {
 TcpService::TcpService(DeviceState& state, Journal& journal) : m_state(state), m_journal(journal) {}
 
 bool TcpService::readFrame(Connection& c, std::string& frame) {
-    frame.resize(4);
-    if (!c.readExact(frame.data(), 4, kIdle)) return false;
-    std::uint32_t length = u32(frame, 0);
+    char head[4];
+    if (!c.readExact(head, sizeof head, kIdle)) {
+        frame.clear();
+        return false;
+    }
+    std::uint32_t length = u32(std::string_view(head, sizeof head), 0);
+    // frames of one size in a row (upload packets) reuse the buffer without refilling it
     if (length == 0 || length > kFrameMax) {
+        frame.assign(head, sizeof head);
         m_journal.record("tcp", m_state.address(), c.peer(), c.local(), frame);
         return false;
     }
     frame.resize(4 + length);
+    std::copy_n(head, sizeof head, frame.data());
     bool whole = c.readExact(frame.data() + 4, length, kIdle);
     if (!whole) frame.resize(4);
     m_journal.record("tcp", m_state.address(), c.peer(), c.local(), frame);
