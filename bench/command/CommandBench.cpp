@@ -27,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMiB = 1 << 20;
+constexpr std::size_t kExportPacket = 65536;  // what devsim sends by default, as devices do
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -71,6 +72,58 @@ double plainCopySeconds(std::size_t size) {
     return seconds;
 }
 
+// The floor of any stop-and-wait transfer here: size bytes sent in packets of
+// packet bytes over loopback, each waiting for a 6-byte answer from a thread
+// that reads the packet whole and drops it. Nothing is read from or written to
+// a file, and no frame is built or checked.
+double stopAndWaitSeconds(std::size_t size, std::size_t packet) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        throw std::runtime_error("stop-and-wait: cannot listen");
+    std::thread receiver([listener, size, packet] {
+        int fd = ::accept(listener, nullptr, nullptr);
+        std::string buffer(packet, '\0');
+        const char ack[6] = {2, 0, 0, 0, 3, 1};
+        for (std::size_t left = size; left > 0;) {
+            std::size_t want = std::min(packet, left), got = 0;
+            while (got < want) {
+                long n = ::read(fd, buffer.data() + got, want - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got < want || ::write(fd, ack, sizeof ack) != static_cast<long>(sizeof ack)) break;
+            left -= want;
+        }
+        ::close(fd);
+    });
+    std::string chunk(packet, 'x');
+    char ack[6];
+    auto start = Clock::now();
+    {
+        platform::TcpSocket socket;
+        if (!socket.connect({"127.0.0.1", ntohs(sa.sin_port)}, std::chrono::seconds(5)))
+            throw std::runtime_error("stop-and-wait: cannot connect");
+        socket.setNoDelay(true);
+        for (std::size_t left = size; left > 0; left -= std::min(packet, left)) {
+            socket.sendAll(chunk.data(), std::min(packet, left));
+            for (std::size_t got = 0; got < sizeof ack;) {
+                long n = socket.receiveSome(ack + got, sizeof ack - got);
+                if (n <= 0) throw std::runtime_error("stop-and-wait: no answer");
+                got += static_cast<std::size_t>(n);
+            }
+        }
+    }
+    receiver.join();
+    double seconds = secondsSince(start);
+    ::close(listener);
+    return seconds;
+}
+
 // One device on a loopback address of its own, without a journal.
 struct BenchDevice {
     explicit BenchDevice(int port, const nlohmann::json& command = nlohmann::json::object())
@@ -89,21 +142,24 @@ struct BenchDevice {
     command::DeviceEndpoint endpoint;
 };
 
-// Runs transfer (which returns its own seconds) and the plain copy of size
-// bytes in every iteration; reports both rates and their ratio.
+// Runs transfer (which returns its own seconds), the plain copy of size bytes
+// and, for a transfer in packets of packet bytes, the stop-and-wait floor, in
+// every iteration; reports the rates and the ratios.
 template <typename Transfer>
-void measureAgainstPlainCopy(benchmark::State& state, std::size_t size, Transfer transfer) {
-    double transferTotal = 0, plainTotal = 0;
+void measureAgainstPlainCopy(benchmark::State& state, std::size_t size, Transfer transfer, std::size_t packet = 0) {
+    double transferTotal = 0, plainTotal = 0, floorTotal = 0;
     for (auto _ : state) {
         double seconds = transfer();
         state.SetIterationTime(seconds);
         transferTotal += seconds;
         plainTotal += plainCopySeconds(size);
+        if (packet) floorTotal += stopAndWaitSeconds(size, packet);
     }
     double mib = static_cast<double>(size) / kMiB * static_cast<double>(state.iterations());
     state.counters["MiB_per_s"] = mib / transferTotal;
     state.counters["plain_MiB_per_s"] = mib / plainTotal;
     state.counters["ratio_to_plain"] = plainTotal / transferTotal;
+    if (packet) state.counters["ratio_to_stop_and_wait"] = floorTotal / transferTotal;
     state.SetBytesProcessed(static_cast<std::int64_t>(size) * state.iterations());
 }
 
@@ -121,7 +177,7 @@ void BM_TcpUploadData64MiB(benchmark::State& state) {
         if (command::TcpUploadData(device.endpoint.tcp, path) != command::kUploadOk)
             throw std::runtime_error("upload failed");
         return secondsSince(start);
-    });
+    }, command::tcp::kUploadPacketSize);
 }
 BENCHMARK(BM_TcpUploadData64MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -135,7 +191,7 @@ void BM_TcpExport20MiB(benchmark::State& state) {
         if (!command::TcpExport(device.endpoint.tcp, dir.file("attendinfo"), command::tcp::kExportAttendance))
             throw std::runtime_error("export failed");
         return secondsSince(start);
-    });
+    }, kExportPacket);
 }
 BENCHMARK(BM_TcpExport20MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
