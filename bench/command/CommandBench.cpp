@@ -39,9 +39,8 @@ std::string patternFile(const testsupport::TempDir& dir, std::size_t size) {
     return path;
 }
 
-// The floor: size bytes sent over a fresh loopback connection to a thread
-// that reads and drops them, until that thread has seen the end.
-double plainCopySeconds(std::size_t size) {
+// A listening socket on 127.0.0.1 at a port the system chooses.
+int listenOnLoopback(std::uint16_t& port) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -49,7 +48,16 @@ double plainCopySeconds(std::size_t size) {
     socklen_t len = sizeof sa;
     if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listener, 1) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        throw std::runtime_error("plain copy: cannot listen");
+        throw std::runtime_error("cannot listen on loopback");
+    port = ntohs(sa.sin_port);
+    return listener;
+}
+
+// The floor: size bytes sent over a fresh loopback connection to a thread
+// that reads and drops them, until that thread has seen the end.
+double plainCopySeconds(std::size_t size) {
+    std::uint16_t port = 0;
+    int listener = listenOnLoopback(port);
     std::thread receiver([listener] {
         int fd = ::accept(listener, nullptr, nullptr);
         std::string buffer(256 * 1024, '\0');
@@ -61,7 +69,7 @@ double plainCopySeconds(std::size_t size) {
     auto start = Clock::now();
     {
         platform::TcpSocket socket;
-        if (!socket.connect({"127.0.0.1", ntohs(sa.sin_port)}, std::chrono::seconds(5)))
+        if (!socket.connect({"127.0.0.1", port}, std::chrono::seconds(5)))
             throw std::runtime_error("plain copy: cannot connect");
         for (std::size_t sent = 0; sent < size; sent += chunk.size())
             socket.sendAll(chunk.data(), std::min(chunk.size(), size - sent));
@@ -77,14 +85,8 @@ double plainCopySeconds(std::size_t size) {
 // that reads the packet whole and drops it. Nothing is read from or written to
 // a file, and no frame is built or checked.
 double stopAndWaitSeconds(std::size_t size, std::size_t packet) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-        throw std::runtime_error("stop-and-wait: cannot listen");
+    std::uint16_t port = 0;
+    int listener = listenOnLoopback(port);
     std::thread receiver([listener, size, packet] {
         int fd = ::accept(listener, nullptr, nullptr);
         std::string buffer(packet, '\0');
@@ -106,7 +108,7 @@ double stopAndWaitSeconds(std::size_t size, std::size_t packet) {
     auto start = Clock::now();
     {
         platform::TcpSocket socket;
-        if (!socket.connect({"127.0.0.1", ntohs(sa.sin_port)}, std::chrono::seconds(5)))
+        if (!socket.connect({"127.0.0.1", port}, std::chrono::seconds(5)))
             throw std::runtime_error("stop-and-wait: cannot connect");
         socket.setNoDelay(true);
         for (std::size_t left = size; left > 0; left -= std::min(packet, left)) {

@@ -35,32 +35,13 @@ AutomationSession::AutomationSession(const std::vector<std::string>& extraArgs) 
     throw std::runtime_error("devmgr --automation did not open its main window");
 }
 
-OpResult AutomationSession::send(nlohmann::json op) {
+int AutomationSession::write(nlohmann::json op) {
     op["seq"] = ++m_seq;
     if (!m_process->writeLine(op.dump())) throw std::runtime_error("devmgr --automation is gone");
-    OpResult result;
-    std::string line;
-    while (m_process->readLine(line, std::chrono::seconds(60))) {
-        auto message = nlohmann::json::parse(line);
-        if (message.contains("event")) {
-            result.events.push_back(std::move(message));
-        } else if (message.value("seq", -1) == m_seq) {
-            result.reply = std::move(message);
-            return result;
-        } else if (int seq = message.value("seq", -1); std::count(m_openers.begin(), m_openers.end(), seq)) {
-            // a dialog this op closed let its opener finish: keep what came after the close
-            m_lateReplies[seq] = std::move(message);
-            m_lateEvents = std::move(result.events);
-            result.events.clear();
-        }
-    }
-    throw std::runtime_error("no reply to " + op.dump());
+    return m_seq;
 }
 
-OpResult AutomationSession::sendOpening(nlohmann::json op) {
-    op["seq"] = ++m_seq;
-    const int seq = m_seq;
-    if (!m_process->writeLine(op.dump())) throw std::runtime_error("devmgr --automation is gone");
+OpResult AutomationSession::readReply(int seq, bool stopAtDialogOpen, const std::string& what) {
     OpResult result;
     std::string line;
     while (m_process->readLine(line, std::chrono::seconds(60))) {
@@ -68,40 +49,37 @@ OpResult AutomationSession::sendOpening(nlohmann::json op) {
         if (message.contains("event")) {
             bool opened = message.value("event", "") == "dialog" && message.value("action", "") == "open";
             result.events.push_back(std::move(message));
-            if (opened) {
+            if (opened && stopAtDialogOpen) {
                 m_openers.push_back(seq);
                 return result;
             }
         } else if (message.value("seq", -1) == seq) {
             result.reply = std::move(message);
             return result;
+        } else if (int other = message.value("seq", -1); std::count(m_openers.begin(), m_openers.end(), other)) {
+            // a dialog this op closed let its opener finish: keep what came after the close
+            m_lateReplies[other] = std::move(message);
+            m_lateEvents = std::move(result.events);
+            result.events.clear();
         }
     }
-    throw std::runtime_error("no dialog and no reply for " + op.dump());
+    throw std::runtime_error("no reply to " + what);
 }
+
+OpResult AutomationSession::send(nlohmann::json op) { return readReply(write(op), false, op.dump()); }
+
+OpResult AutomationSession::sendOpening(nlohmann::json op) { return readReply(write(op), true, op.dump()); }
 
 OpResult AutomationSession::openerReply() {
     if (m_openers.empty()) throw std::runtime_error("no op opened a dialog");
     const int seq = m_openers.back();
     m_openers.pop_back();
-    OpResult result;
     if (auto late = m_lateReplies.find(seq); late != m_lateReplies.end()) {
-        result.events = std::move(m_lateEvents);
-        result.reply = std::move(late->second);
+        OpResult result{std::move(m_lateEvents), std::move(late->second)};
         m_lateReplies.erase(late);
         return result;
     }
-    std::string line;
-    while (m_process->readLine(line, std::chrono::seconds(60))) {
-        auto message = nlohmann::json::parse(line);
-        if (message.contains("event")) {
-            result.events.push_back(std::move(message));
-        } else if (message.value("seq", -1) == seq) {
-            result.reply = std::move(message);
-            return result;
-        }
-    }
-    throw std::runtime_error("the dialog's opener never replied");
+    return readReply(seq, false, "the op that opened a dialog");
 }
 
 nlohmann::json AutomationSession::state(int id) {

@@ -44,6 +44,11 @@ public:
     const TempDir& dir() const { return m_dir; }
 
 private:
+    // Sends op with the next seq; returns that seq.
+    int write(nlohmann::json op);
+    // Reads events until the reply of seq (or, when asked, until a dialog opens).
+    OpResult readReply(int seq, bool stopAtDialogOpen, const std::string& what);
+
     TempDir m_dir;
     std::unique_ptr<ChildProcess> m_process;
     std::vector<nlohmann::json> m_startEvents;
