@@ -89,7 +89,11 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
         }
         case LayoutItem::Kind::Group: {
             auto* group = new QGroupBox(QString::fromStdString(item.text), parent);
-            if (item.id) m_widgets[item.id] = group;
+            if (item.id) {
+                // the group stands for its group-box control: named and kept in step as one
+                m_widgets[item.id] = group;
+                group->setObjectName(QString("ctl_%1").arg(item.id));
+            }
             auto* box = new QVBoxLayout(group);
             box->setSpacing(6);
             for (const auto& child : item.children) build(child, box, group);
