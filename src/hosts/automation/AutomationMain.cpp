@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "app/CVantrelDlg.h"
-#include "features/RegisterFeatures.h"
 #include "app/Startup.h"
+#include "features/RegisterFeatures.h"
 #include "hosts/automation/AutomationHost.h"
 #include "platform/ui/MessageHook.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "app/CVantrelDlg.h"
-#include "features/RegisterFeatures.h"
 #include "app/Startup.h"
 #include "discovery/DeviceRow.h"
+#include "features/RegisterFeatures.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/ui/MessageHook.h"
