@@ -13,6 +13,9 @@ namespace command {
 
 using CommandParams = std::map<std::string, std::string>;
 
+// The `result` of a reply that reports success; the dialogs judge replies by it.
+inline constexpr const char* kResultSucceeded = "10000";
+
 // The reply transfer: every entry of from is assigned into into; keys of into
 // that from does not hold stay as they are.
 inline void AssignParams(CommandParams& into, const CommandParams& from) {

@@ -67,7 +67,7 @@ bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandPar
 
 bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name) {
     if (endpoint.host.empty() || name.empty()) return false;
-    if (std::int32_t code = tcpCodeFor(endpoint, name)) return TcpExchange(endpoint.tcp, {{"result", "10000"}}, reply, code);
+    if (std::int32_t code = tcpCodeFor(endpoint, name)) return TcpExchange(endpoint.tcp, {{"result", kResultSucceeded}}, reply, code);
 
     http::HttpRequest request(endpoint, commandSettings());
     request.addHeader(kFormContentType);

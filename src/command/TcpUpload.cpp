@@ -17,7 +17,6 @@ namespace {
 using Result = tcp::FrameReceiver::Result;
 using Clock = tcp::FrameReceiver::Clock;
 
-constexpr const char* kResultOk = "10000";
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -57,7 +56,7 @@ int TcpUploadAnnounce(const TcpEndpoint& endpoint, const std::string& path, cons
     if (receiver.receive(Clock::now() + platform::timing().tcpReply) != Result::Frame) return kUploadReceiveFailed;
     DeviceCommand reply;
     if (!ParseCommandXml(tcp::ReadCommandFrameXml(receiver.frame()), reply)) return kUploadReceiveFailed;
-    return reply.params["result"] == kResultOk ? kUploadOk : kUploadRejected;
+    return reply.params["result"] == kResultSucceeded ? kUploadOk : kUploadRejected;
 }
 
 int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path) {

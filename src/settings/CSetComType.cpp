@@ -7,13 +7,12 @@ namespace settings {
 namespace {
 
 enum SerialType { kAttendanceMachine = 0, kPanTiltHead = 1 };
-constexpr const char* kSucceeded = "10000";
 
 }  // namespace
 
 CSetComType::CSetComType(ui::UiHost& host, std::string ip, int httpPort)
     : Dialog(host, "CSetComType", kSetComTypeDialog, "485串口配置"),
-      m_endpoint{std::move(ip), static_cast<std::uint16_t>(httpPort)} {
+      m_endpoint(ip, httpPort) {
     m_type = &add<ui::ComboBox>(kComTypeCombo);
     add<ui::Button>(ui::IDOK, "确定");
     add<ui::Button>(ui::IDCANCEL, "取消");
@@ -25,7 +24,7 @@ CSetComType::CSetComType(ui::UiHost& host, std::string ip, int httpPort)
 void CSetComType::onInit() {
     m_type->setItems({"考勤机", "云台"});
     command::CommandParams reply;
-    command::TcpExchange(m_endpoint, {}, reply, command::kCodeGetSerialType);
+    command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetSerialType);
     // anything but an attendance machine, silence included, reads as the pan-tilt head
     m_type->selected = reply["setType"] == "0" ? kAttendanceMachine : kPanTiltHead;
     m_type->text = m_type->selectedText();
@@ -33,8 +32,8 @@ void CSetComType::onInit() {
 
 void CSetComType::onOk() {
     command::CommandParams request{{"setType", std::to_string(m_type->selected)}}, reply;
-    command::TcpExchange(m_endpoint, request, reply, command::kCodeSetSerialType);
-    messageBox(reply["result"] == kSucceeded ? "设置成功,请重启设备！" : "设置失败");
+    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeSetSerialType);
+    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功,请重启设备！" : "设置失败");
     end(ui::IDOK);
 }
 

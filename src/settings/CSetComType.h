@@ -22,7 +22,7 @@ private:
     void onInit();
     void onOk();
 
-    command::TcpEndpoint m_endpoint;
+    command::DeviceEndpoint m_endpoint;  // the TCP part is used
     ui::ComboBox* m_type;
 };
 

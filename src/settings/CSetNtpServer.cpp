@@ -7,7 +7,6 @@ namespace settings {
 namespace {
 
 constexpr int kServers = 5;
-constexpr const char* kSucceeded = "10000";
 
 std::string serverKey(int n) { return "NtpServer" + std::to_string(n); }
 std::string portKey(int n) { return "NtpPort" + std::to_string(n); }
@@ -16,7 +15,7 @@ std::string portKey(int n) { return "NtpPort" + std::to_string(n); }
 
 CSetNtpServer::CSetNtpServer(ui::UiHost& host, std::string ip, int httpPort)
     : Dialog(host, "CSetNtpServer", kSetNtpServerDialog, "NTP服务器设置"),
-      m_endpoint{std::move(ip), static_cast<std::uint16_t>(httpPort)} {
+      m_endpoint(ip, httpPort) {
     m_number = &add<ui::ComboBox>(kNtpNumberCombo);
     add<ui::Edit>(kNtpServerEdit);
     add<ui::Edit>(kNtpPortEdit);
@@ -35,7 +34,7 @@ CSetNtpServer::CSetNtpServer(ui::UiHost& host, std::string ip, int httpPort)
 
 void CSetNtpServer::onInit() {
     // a device that does not answer leaves the table empty
-    command::TcpExchange(m_endpoint, {}, m_table, command::kCodeGetNtpServers);
+    command::TcpExchange(m_endpoint.tcp, {}, m_table, command::kCodeGetNtpServers);
     std::vector<std::string> numbers;
     for (int n = 0; n < kServers; ++n) numbers.push_back(std::to_string(n));
     m_number->setItems(numbers, 0);
@@ -61,8 +60,8 @@ void CSetNtpServer::onModify() {
 
 void CSetNtpServer::onOk() {
     command::CommandParams reply;
-    command::TcpExchange(m_endpoint, m_table, reply, command::kCodeSetNtpServers);
-    messageBox(reply["result"] == kSucceeded ? "设置成功" : "设置失败");
+    command::TcpExchange(m_endpoint.tcp, m_table, reply, command::kCodeSetNtpServers);
+    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功" : "设置失败");
     end(ui::IDOK);
 }
 

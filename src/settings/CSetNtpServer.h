@@ -29,7 +29,7 @@ private:
     void onModify();
     void onOk();
 
-    command::TcpEndpoint m_endpoint;
+    command::DeviceEndpoint m_endpoint;  // the TCP part is used
     command::CommandParams m_table;
     ui::ComboBox* m_number;
 };
