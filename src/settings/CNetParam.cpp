@@ -21,25 +21,27 @@ constexpr std::size_t kMasterServerMaxEntries = 4;
 constexpr char kMacLowest = '0';
 constexpr char kMacHighest = 'f';
 
+// The page's texts: the controls that carry them are made from this table.
 struct LabelTexts {
     int id;
+    ui::ControlKind kind;
     const char* chinese;
     const char* english;
 };
 
 constexpr LabelTexts kLabels[] = {
-    {kAddressGroup, "设备IP配置模式", "Device network Setings"},
-    {kStaticIpCheck, "设置静态IP", "Static IP:"},
-    {kIpLabel, "IP地址：", "IP Address:"},
-    {kMaskLabel, "子网掩码：", "Subnet Mask:"},
-    {kGatewayLabel, "网关：", "GateWay:"},
-    {kDnsLabel, "DNS服务器：", "DNS:"},
-    {kServerGroup, "服务器连接模式", "Server Setings"},
-    {kOwnServerCheck, "是否自架服务器", "Is Self-build"},
-    {kMasterServerLabel, "主控服务器：", "Master Server:"},
-    {kMasterPortLabel, "主控端口：", "Master Server Port:"},
-    {kMacLabel, "MAC地址：", "MAC:"},
-    {kMasterServerHint, "(输入域名或者IP地址)", "(Please Input IP or Domain Name)"},
+    {kAddressGroup, ui::ControlKind::GroupBox, "设备IP配置模式", "Device network Setings"},
+    {kStaticIpCheck, ui::ControlKind::CheckBox, "设置静态IP", "Static IP:"},
+    {kIpLabel, ui::ControlKind::StaticText, "IP地址：", "IP Address:"},
+    {kMaskLabel, ui::ControlKind::StaticText, "子网掩码：", "Subnet Mask:"},
+    {kGatewayLabel, ui::ControlKind::StaticText, "网关：", "GateWay:"},
+    {kDnsLabel, ui::ControlKind::StaticText, "DNS服务器：", "DNS:"},
+    {kServerGroup, ui::ControlKind::GroupBox, "服务器连接模式", "Server Setings"},
+    {kOwnServerCheck, ui::ControlKind::CheckBox, "是否自架服务器", "Is Self-build"},
+    {kMasterServerLabel, ui::ControlKind::StaticText, "主控服务器：", "Master Server:"},
+    {kMasterPortLabel, ui::ControlKind::StaticText, "主控端口：", "Master Server Port:"},
+    {kMacLabel, ui::ControlKind::StaticText, "MAC地址：", "MAC:"},
+    {kMasterServerHint, ui::ControlKind::StaticText, "(输入域名或者IP地址)", "(Please Input IP or Domain Name)"},
 };
 
 bool emptyAddress(const std::string& text) { return text.empty() || text == kNoAddress; }
@@ -50,12 +52,14 @@ bool isMacDigit(char c) { return c >= kMacLowest && c <= kMacHighest; }
 
 CNetParam::CNetParam(ui::UiHost& host) : CBasicDiaglog(host, "CNetParam") {
     for (const auto& l : kLabels) {
-        if (l.id == kAddressGroup || l.id == kServerGroup)
-            add<ui::GroupBox>(l.id, l.chinese);
-        else if (l.id != kStaticIpCheck && l.id != kOwnServerCheck)
-            add<ui::StaticText>(l.id, l.chinese);
+        switch (l.kind) {
+            case ui::ControlKind::GroupBox: add<ui::GroupBox>(l.id, l.chinese); break;
+            case ui::ControlKind::CheckBox: add<ui::CheckBox>(l.id, l.chinese); break;
+            default: add<ui::StaticText>(l.id, l.chinese); break;
+        }
     }
-    m_staticIp = &add<ui::CheckBox>(kStaticIpCheck, "设置静态IP");
+    m_staticIp = findAs<ui::CheckBox>(kStaticIpCheck);
+    m_ownServer = findAs<ui::CheckBox>(kOwnServerCheck);
     add<ui::IpAddressField>(kIpField);
     auto& mask = add<ui::IpAddressField>(kMaskField);
     mask.text = kFixedMask;
@@ -63,7 +67,6 @@ CNetParam::CNetParam(ui::UiHost& host) : CBasicDiaglog(host, "CNetParam") {
     add<ui::IpAddressField>(kGatewayField);
     add<ui::IpAddressField>(kDnsField);
     for (int id : kMacFields) add<ui::Edit>(id);
-    m_ownServer = &add<ui::CheckBox>(kOwnServerCheck, "是否自架服务器");
     add<ui::Edit>(kMasterServerEdit);
     add<ui::Edit>(kMasterPortEdit);
 
