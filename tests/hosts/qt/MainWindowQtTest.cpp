@@ -2,6 +2,8 @@
 // fills the list widget, the busy window comes and goes, Escape cannot close it.
 #include <gtest/gtest.h>
 
+#include "OffscreenApplication.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -22,11 +24,7 @@ namespace {
 using nlohmann::json;
 
 TEST(QtMainWindow, SearchFillsTheListWidget) {
-    int argc = 1;
-    char name[] = "qt_host_tests";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    qttest::OffscreenApplication application;
     // real timing: the search lasts 1.2 s, ample time to find the busy window up
     platform::setTimingScale(1.0);
     testsupport::DevsimProcess sim(

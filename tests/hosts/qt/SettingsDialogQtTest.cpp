@@ -2,6 +2,8 @@
 // drawn inside it, and a click on one runs the page's handler.
 #include <gtest/gtest.h>
 
+#include "OffscreenApplication.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,11 +22,7 @@
 namespace {
 
 TEST(QtSettingsDialog, PageControlsAreDrawnInTheContainerAndRunThePagesHandlers) {
-    int argc = 1;
-    char name[] = "qt_host_tests";
-    char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    qttest::OffscreenApplication application;
     platform::setTimingScale(0.05);
     const std::string ip = testsupport::LeaseLoopbackAddress();
     // a device on another port than 80, without a master server: its field starts disabled
