@@ -121,6 +121,15 @@ TEST_F(HttpCommand, ReplyLinesAreJoinedWithoutTheirLineFeeds) {
     EXPECT_EQ(broken, (CommandParams{{"ok", "1"}}));
 }
 
+TEST_F(HttpCommand, AHostThatIsNoAddressIsAClientFailureAndLeaksNothing) {
+    // the sanitizer build's leak check sees what a throw from the request's set-up leaves behind
+    command::DeviceEndpoint named("not-an-ip", kHttpPort);
+    CommandParams params, reply;
+    EXPECT_THROW(command::QueryCommand(named, reply, "getnetparam"), command::TransportError);
+    EXPECT_THROW(command::ExchangeCommand(named, params, reply, "getnetparam"), command::TransportError);
+    EXPECT_TRUE(messages.texts().empty());
+}
+
 TEST_F(HttpCommand, EmptyHostOrNameSendsNothing) {
     CommandLab lab(kHttpPort);
     command::DeviceEndpoint noHost("", kHttpPort);
