@@ -8,10 +8,13 @@ RkValue RkValue::Decode(std::uint32_t rk) {
     RkValue v;
     bool x100 = (rk & 0x01) != 0;
     if (rk & 0x02) {
-        // an integer stays an integer: with the x100 flag, divided and truncated toward zero
         std::int32_t whole = static_cast<std::int32_t>(rk) >> 2;
-        v.isInteger = true;
-        v.integer = x100 ? whole / 100 : whole;
+        if (!x100 || whole % 100 == 0) {
+            v.isInteger = true;
+            v.integer = x100 ? whole / 100 : whole;
+        } else {
+            v.number = whole / 100.0;  // a fraction stays a fraction
+        }
         return v;
     }
     std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
