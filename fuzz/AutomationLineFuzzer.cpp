@@ -25,7 +25,7 @@ public:
 
 class EveryControlDialog : public Dialog {
 public:
-    explicit EveryControlDialog(UiHost& host) : Dialog(host, "EveryControlDialog", 100, "fuzz"), m_inner(host) {
+    explicit EveryControlDialog(UiHost& ui) : Dialog(ui, "EveryControlDialog", 100, "fuzz"), m_inner(ui) {
         add<Button>(1, "OK");
         add<Button>(2, "Cancel");
         add<Button>(3, "nested");
