@@ -1,5 +1,6 @@
 // File transfer over TCP: uploads in stop-and-wait packets and exports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
 
@@ -179,6 +180,17 @@ TEST_F(TcpTransfer, ExportOfNothingGivesAnEmptyFile) {
     ASSERT_TRUE(command::TcpExport(lab.endpoint().tcp, dir.file("out"), 4));
     EXPECT_TRUE(std::filesystem::exists(dir.file("out")));
     EXPECT_EQ(ReadFile(dir.file("out")), "");
+}
+
+TEST_F(TcpTransfer, AReceivedFileGetsTheModeTheUmaskGives) {
+    CommandLab lab(kTcpPort, {{"exports", {{"4", {{"text", "personnel"}}}}}});
+    mode_t earlier = ::umask(077);
+    bool received = command::TcpExport(lab.endpoint().tcp, dir.file("userinfo"), 4);
+    ::umask(earlier);
+    ASSERT_TRUE(received);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("userinfo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "people's data stays as private as the user asked";
 }
 
 struct ExportFailureCase {
