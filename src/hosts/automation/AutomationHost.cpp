@@ -57,8 +57,9 @@ MessageAnswer answerFor(const std::string& queued, MessageButtons buttons) {
 int intField(const json& op, const char* name) {
     if (!op.contains(name) || !op[name].is_number_integer()) throw OpError(std::string("missing integer '") + name + "'");
     const json& v = op[name];
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > INT_MAX : (v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX))
-        throw OpError(std::string("'") + name + "' out of range");
+    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                                       : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw OpError(std::string("'") + name + "' out of range");
     return v.get<int>();
 }
 
@@ -73,7 +74,7 @@ bool boolField(const json& op, const char* name, bool absent) {
     return op[name].get<bool>();
 }
 
-// The text of an optional field that takes one of a few words.
+// The text of a field that takes one of a few words.
 std::string wordField(const json& op, const char* name, std::initializer_list<const char*> words) {
     std::string word = textField(op, name);
     for (const char* w : words)
