@@ -30,8 +30,11 @@ TEST(DoorDialog, OpensWithTheTerminalsValuesAndWritesTheTypedTime) {
     EXPECT_TRUE(SentCommands(lab, 0, kWriteDoor).empty());
     lab.setText(kUnlockTime, "");
     lab.select(kAlarm, 0);
-    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置成功"}));
-    EXPECT_EQ(lab.session().openerReply().eventsOf("dialog").at(0).at("action"), "close");
+    auto set = lab.click(kOk);
+    EXPECT_EQ(set.messages(), (Messages{"设置成功"}));
+    ASSERT_EQ(set.eventsOf("dialog").size(), 1u);
+    EXPECT_EQ(set.eventsOf("dialog")[0].at("action"), "close");
+    lab.session().openerReply();
     auto sent = SentCommands(lab, 0, kWriteDoor);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].params, (std::map<std::string, std::string>{{"AlarmType", "0"}, {"UnlockTime", ""}}));
