@@ -2,6 +2,7 @@
 
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
+#include "attendance/SettingWrite.h"
 #include "attendance/TypedNumber.h"
 
 namespace attendance {
@@ -73,8 +74,7 @@ void CAttendAlarm::onSet() {
 }
 
 bool CAttendAlarm::gateOperation(command::CommandParams request, command::CommandParams& reply) {
-    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeGateChannels);
-    return reply["result"] == command::kResultSucceeded;
+    return ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeGateChannels, &reply);
 }
 
 void CAttendAlarm::onSetAddress() {

@@ -1,5 +1,6 @@
 #include "attendance/CPhotoIpcServer.h"
 
+#include "attendance/SettingWrite.h"
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
 
@@ -29,14 +30,7 @@ void CPhotoIpcServer::onOk() {
         messageBox("IP为空，请重新输入");
         return;
     }
-    command::CommandParams request{{"AttendClientIp", address}}, reply;
-    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeSetPhotoServer);
-    if (reply["result"] == command::kResultSucceeded) {
-        messageBox("设置成功");
-        end(ui::IDOK);
-    } else {
-        messageBox("设置失败");
-    }
+    WriteClosingOnSuccess(*this, m_endpoint.tcp, {{"AttendClientIp", address}}, command::kCodeSetPhotoServer);
 }
 
 }  // namespace attendance

@@ -1,5 +1,6 @@
 #include "attendance/CRemoteCardParam.h"
 
+#include "attendance/SettingWrite.h"
 #include "attendance/TypedNumber.h"
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
@@ -49,17 +50,11 @@ void CRemoteCardParam::onOk() {
         messageBox(refused);
         return;
     }
-    command::CommandParams request{{"handletype", "1"},
-                                   {"readcount", find(kReadCountEdit)->text},
-                                   {"readtime", find(kReadTimeEdit)->text}},
-        reply;
-    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeLongDistanceCard);
-    if (reply["result"] == command::kResultSucceeded) {
-        messageBox("设置成功");
-        end(ui::IDOK);
-    } else {
-        messageBox("设置失败");
-    }
+    WriteClosingOnSuccess(*this, m_endpoint.tcp,
+                          {{"handletype", "1"},
+                           {"readcount", find(kReadCountEdit)->text},
+                           {"readtime", find(kReadTimeEdit)->text}},
+                          command::kCodeLongDistanceCard);
 }
 
 }  // namespace attendance

@@ -59,6 +59,7 @@ CShowClassInfo::CShowClassInfo(ui::UiHost& host, std::string ip, int httpPort)
                                                        ui::row({kTestSpeakerCombo, kTestCheck})}),
                                              ui::stretch()})}),
             ui::buttons({ui::IDOK})});
+    size(560, 190);  // room for the list's columns beside the speaker controls
     on(ui::Event::Init, [this] { onInit(); });
     on(kSpeakerCombo, ui::Event::SelectionChanged, [this] { onSpeaker(); });
     for (int slider : {kVolumeSlider, kBandSlider}) on(slider, ui::Event::SliderMoving, [this] { showSliderValues(); });
