@@ -79,7 +79,8 @@ TEST(AttendServerDialog, OwnServerTickLengthLimitAndWhatTheNextOpeningShows) {
 }
 
 TEST(PhotoServerDialog, EmptyRefusedSuccessClosesFailureStays) {
-    SettingsLab lab({Terminal({{"AttendClientIp", "192.0.2.9"}}), Terminal({}, {{"5038", {{"result", "3"}}}})});
+    SettingsLab lab({Terminal({{"AttendClientIp", "192.0.2.9"}}), Terminal({}, {{"5038", {{"result", "3"}}}}),
+                     Terminal({}, {}, {{"tcp_fault", {{"close", true}, {"codes", {5037, 5038}}}}})});
     lab.press(kPhotoServerButton, 0);
     EXPECT_EQ(lab.caption(), "设置拍照IPC服务器地址");
     EXPECT_EQ(lab.state(kPhotoServerIp).at("text"), "192.0.2.9");
@@ -97,6 +98,13 @@ TEST(PhotoServerDialog, EmptyRefusedSuccessClosesFailureStays) {
     lab.setText(kPhotoServerIp, "192.0.2.10");
     EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置失败"}));
     EXPECT_EQ(lab.caption(), "设置拍照IPC服务器地址");
+    closeWith(lab, kCancel);
+
+    // silence: opens empty, and a write shows the transport's text, then its own
+    EXPECT_EQ(lab.press(kPhotoServerButton, 2).messages(), (Messages{"版本不支持"}));
+    EXPECT_EQ(lab.state(kPhotoServerIp).at("text"), "");
+    lab.setText(kPhotoServerIp, "192.0.2.10");
+    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"版本不支持", "设置失败"}));
     closeWith(lab, kCancel);
 }
 
