@@ -52,14 +52,14 @@ CShowClassInfo::CShowClassInfo(ui::UiHost& host, std::string ip, int httpPort)
     m_test->pushLike = true;
     m_volume->maximum = kMaxVolume;
     m_band->maximum = kMaxBand;
-    layout({ui::row({kClassList, ui::column({ui::grid({ui::row({ui::label("音箱号:"), kSpeakerCombo}),
-                                                       ui::row({ui::label("音    量:"), kVolumeSlider, kVolumeEdit}),
-                                                       ui::row({ui::label("关联班级:"), kRelatedClassesEdit}),
-                                                       ui::row({ui::label("RF频段："), kBandSlider, kBandEdit}),
-                                                       ui::row({kTestSpeakerCombo, kTestCheck})}),
-                                             ui::stretch()})}),
+    layout({kClassList,
+            ui::grid({ui::row({ui::label("音箱号:"), kSpeakerCombo}),
+                      ui::row({ui::label("音    量:"), kVolumeSlider, kVolumeEdit}),
+                      ui::row({ui::label("关联班级:"), kRelatedClassesEdit}),
+                      ui::row({ui::label("RF频段："), kBandSlider, kBandEdit}),
+                      ui::row({ui::label(""), kTestSpeakerCombo, kTestCheck})}),
             ui::buttons({ui::IDOK})});
-    size(560, 190);  // room for the list's columns beside the speaker controls
+    size(400, 260);  // room for the list's three columns
     on(ui::Event::Init, [this] { onInit(); });
     on(kSpeakerCombo, ui::Event::SelectionChanged, [this] { onSpeaker(); });
     for (int slider : {kVolumeSlider, kBandSlider}) on(slider, ui::Event::SliderMoving, [this] { showSliderValues(); });
