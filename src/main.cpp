@@ -42,11 +42,13 @@ int main(int argc, char** argv) {
                 request.openButton = std::atoi(args[++i].c_str());
             else if (args[i] == "--device" && i + 1 < args.size())
                 request.device = args[++i];
+            else if (args[i] == "--then" && i + 1 < args.size())
+                request.thenButton = std::atoi(args[++i].c_str());
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP]]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP] [--then BUTTON]]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

@@ -1,12 +1,14 @@
 #include "features/RegisterFeatures.h"
 
 #include "app/CVantrelDlg.h"
+#include "attendance/AttendanceActions.h"
 #include "settings/SettingsActions.h"
 
 namespace features {
 
 void RegisterFeatures(app::CVantrelDlg& mainWindow) {
     for (auto& action : settings::SettingsActions()) mainWindow.registerAction(std::move(action));
+    for (auto& action : attendance::AttendanceActions()) mainWindow.registerAction(std::move(action));
 }
 
 }  // namespace features

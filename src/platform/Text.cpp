@@ -195,6 +195,13 @@ int leadingNumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
+int leadingSignedNumber(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    int magnitude = leadingNumber(text);
+    return negative ? -magnitude : magnitude;
+}
+
 std::string toUpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

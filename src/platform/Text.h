@@ -41,4 +41,8 @@ std::string toUpperAscii(std::string_view text);
 // digits: "80" -> 80, "8080abc" -> 8080, "" or "x1" -> 0.
 int leadingNumber(std::string_view text);
 
+// The same with an optional sign in front, as a typed range check reads it:
+// "-1" -> -1, "+7" -> 7, "-" -> 0.
+int leadingSignedNumber(std::string_view text);
+
 }  // namespace platform

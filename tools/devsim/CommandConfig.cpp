@@ -121,6 +121,8 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.kernelBusy = state.value("kernelBusy", false);
         cfg.checkResult = state.value("checkresult", std::string("0"));
         cfg.timestamps = paramsOf(state.value("timestamps", json::object()));
+        cfg.attendance = ParseAttendanceConfig(state.value("attendance", json::object()),
+                                               c.value("attendance_refusals", json::object()));
 
         const json replies = c.value("replies", json::object());
         for (const auto& [name, reply] : replies.items()) {

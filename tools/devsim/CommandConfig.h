@@ -7,7 +7,9 @@
 //     "port": 0,                        // listen here instead of record.httpPort (0: any)
 //     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
 //               "password": "...", "ntp": {...}, "serialType": "0",
-//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"}},
+//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"},
+//               "attendance": {...}},              // see AttendanceTerminal.h
+//     "attendance_refusals": {...},
 //     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
 //     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},
 //     "export_packet": 65536,
@@ -30,6 +32,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "devsim/AttendanceTerminal.h"
 #include "discovery/DeviceRecord.h"
 
 namespace devsim {
@@ -101,6 +104,7 @@ struct CommandConfig {
     // false: uploaded bytes are counted and dropped, as a benchmark's plain
     // receiver drops them; the journal then shows each file's size only
     bool keepFiles = true;
+    AttendanceConfig attendance;
 };
 
 // Throws std::runtime_error on a malformed "command" object.

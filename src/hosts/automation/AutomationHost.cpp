@@ -307,16 +307,22 @@ json AutomationHost::handleOp(const json& op) {
         int pos = intField(op, "pos");
         if (pos < slider.minimum || pos > slider.maximum) throw OpError("pos out of range");
         slider.pos = pos;
-        std::string event = op.contains("event") ? wordField(op, "event", {"release", "step"}) : "release";
-        guarded([&] { top.dispatch(id, event == "step" ? Event::SliderStep : Event::SliderReleased); });
+        std::string event = op.contains("event") ? wordField(op, "event", {"release", "step", "move"}) : "release";
+        Event fired = event == "move" ? Event::SliderMoving : event == "step" ? Event::SliderStep : Event::SliderReleased;
+        guarded([&] { top.dispatch(id, fired); });
     } else if (name == "set_date") {
         std::string value = textField(op, "value");
         if (!std::regex_match(value, std::regex(R"(\d{4}-\d{2}-\d{2})"))) throw OpError("date is YYYY-MM-DD");
         as<DatePicker>(c, "date picker").text = value;
     } else if (name == "set_time") {
         std::string value = textField(op, "value");
-        if (!std::regex_match(value, std::regex(R"(\d{2}:\d{2}(:\d{2})?)"))) throw OpError("time is HH:MM");
-        as<TimePicker>(c, "time picker").text = value.size() == 5 ? value + ":00" : value;
+        std::smatch m;
+        if (!std::regex_match(value, m, std::regex(R"((\d{2}):(\d{2})(:(\d{2}))?)")) || std::stoi(m[1]) > 23 ||
+            std::stoi(m[2]) > 59 || (m[4].matched && std::stoi(m[4]) > 59))
+            throw OpError("time is HH:MM within a day");
+        auto& picker = as<TimePicker>(c, "time picker");
+        // a picker that shows no seconds cannot be given any
+        picker.text = value.substr(0, 5) + (picker.seconds && m[4].matched ? ":" + m[4].str() : ":00");
     } else if (name == "mouse") {
         std::string action = wordField(op, "action", {"down", "up"});
         guarded([&] { top.dispatch(id, action == "down" ? Event::MouseDown : Event::MouseUp); });

@@ -10,6 +10,7 @@ struct ScreenshotRequest {
     bool search = false;  // press "搜索" first
     int openButton = 0;   // then choose a row and press this button: the picture shows its dialog
     std::string device;   // the row of this IP address; empty: the first row
+    int thenButton = 0;   // in that dialog, choose the first row of its list and press this button
 };
 
 // devmgr without arguments: the main window. Exits with status 1 when it closes,
