@@ -2,11 +2,13 @@
 
 #include "app/CVantrelDlg.h"
 #include "settings/SettingsActions.h"
+#include "upgrade/UpgradeActions.h"
 
 namespace features {
 
 void RegisterFeatures(app::CVantrelDlg& mainWindow) {
     for (auto& action : settings::SettingsActions()) mainWindow.registerAction(std::move(action));
+    for (auto& action : upgrade::UpgradeActions()) mainWindow.registerAction(std::move(action));
 }
 
 }  // namespace features

@@ -10,6 +10,7 @@
 
 #include "devsim/CommandConfig.h"
 #include "devsim/Journal.h"
+#include "devsim/UpgradeSide.h"
 
 namespace devsim {
 
@@ -55,6 +56,7 @@ public:
     // What the device now calls itself: a search after a change shows it.
     struct Identity {
         std::string name, number, model;  // the name in UTF-8
+        std::string version;              // empty: the record's own
     };
     Identity identity() const;
 
@@ -66,6 +68,7 @@ private:
     const std::string m_address;
     const CommandConfig m_config;
     Journal& m_journal;
+    UpgradeSide m_upgrade;
 
     mutable std::mutex m_mutex;
     Params m_net;

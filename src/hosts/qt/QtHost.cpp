@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <thread>
@@ -56,6 +57,13 @@ void QtHost::dispatchKey(DialogWindow& window, Key key) {
 }
 
 MessageAnswer QtHost::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    // a worker's message (the upgrade's busy check) shows on the UI thread while the worker waits
+    if (QThread::currentThread() != qApp->thread()) {
+        MessageAnswer answer = MessageAnswer::Ok;
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = messageBox(text, caption, buttons); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox box(parentWidget());
     box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
     box.setText(QString::fromStdString(text));
