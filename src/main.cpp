@@ -42,11 +42,17 @@ int main(int argc, char** argv) {
                 request.openButton = std::atoi(args[++i].c_str());
             else if (args[i] == "--device" && i + 1 < args.size())
                 request.device = args[++i];
+            else if (args[i] == "--all-devices")
+                request.allDevices = true;
+            else if (args[i] == "--file" && i + 1 < args.size())
+                request.file = args[++i];
+            else if (args[i] == "--delay" && i + 1 < args.size())
+                request.delayMs = std::atoi(args[++i].c_str());
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP]]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--file PATH] [--delay MS]]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

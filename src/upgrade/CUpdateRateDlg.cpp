@@ -34,7 +34,7 @@ CUpdateRateDlg::CUpdateRateDlg(ui::UiHost& host, const ui::ListView& deviceList,
 
 // The run's destructor stops the workers' waits and joins them, should the
 // host end the dialog early (a quitting automation session).
-CUpdateRateDlg::~CUpdateRateDlg() = default;
+CUpdateRateDlg::~CUpdateRateDlg() { *m_alive = false; }
 
 void CUpdateRateDlg::onInit() {
     m_list->columns.clear();
@@ -44,7 +44,9 @@ void CUpdateRateDlg::onInit() {
     if (!ui::chinese()) setCaption("Update Progressing");
     enableCloseBox(false);
     // as the start message posted to itself: the workers start once the dialog is up
-    host().post([this] { startWorkers(); });
+    host().post([this, alive = m_alive] {
+        if (*alive) startWorkers();
+    });
 }
 
 void CUpdateRateDlg::startWorkers() {

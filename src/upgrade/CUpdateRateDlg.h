@@ -50,6 +50,8 @@ private:
     const Package m_package;
     ui::ListView* m_list;
     std::unique_ptr<UpgradeRun> m_run;
+    // the start posted at initialisation finds the dialog gone when a host quits first
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_workersEnded = false;
 };
 

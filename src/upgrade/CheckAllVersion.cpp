@@ -15,11 +15,7 @@ constexpr const char* kCheckCommand = "checkallversion";
 
 // checkresult values that stop the upgrade, tested in this order; anything
 // else, a missing checkresult included, lets it go on
-struct Refusal {
-    const char* checkResult;
-    const texts::Text& status;
-};
-constexpr Refusal kRefusals[] = {
+constexpr texts::Refusal kRefusals[] = {
     {"3", texts::kHardwareMismatch},
     {"2", texts::kKernelMismatch},
     {"1", texts::kAppVersionLower},
@@ -44,13 +40,9 @@ bool CheckAllVersion(command::DeviceEndpoint& endpoint, const StatusWriter& stat
         status(texts::kCheckUnreachable.now());
         return false;
     }
-    const std::string& result = reply["checkresult"];
-    for (const Refusal& r : kRefusals) {
-        if (result != r.checkResult) continue;
-        status(r.status.now());
-        return false;
-    }
-    return true;
+    const texts::Text* refusal = texts::RefusalFor(kRefusals, reply["checkresult"]);
+    if (refusal) status(refusal->now());
+    return !refusal;
 }
 
 }  // namespace upgrade

@@ -1,5 +1,8 @@
 #pragma once
 // The status texts the upgrade writes into a device's row, in both languages.
+#include <cstddef>
+#include <string>
+
 #include "platform/ui/UiLanguage.h"
 
 namespace upgrade::texts {
@@ -9,6 +12,20 @@ struct Text {
     const char* english;
     const char* now() const { return platform::ui::tr(chinese, english); }
 };
+
+// A reply value that ends a worker, and the status it writes.
+struct Refusal {
+    const char* value;
+    const Text& status;
+};
+
+// The status of the first refusal whose value the reply gave; nullptr: none, go on.
+template <std::size_t N>
+const Text* RefusalFor(const Refusal (&refusals)[N], const std::string& value) {
+    for (const Refusal& r : refusals)
+        if (value == r.value) return &r.status;
+    return nullptr;
+}
 
 inline constexpr Text kConnectingKernel{"正在建立连接...", "Connect....."};
 inline constexpr Text kConnectingApp{"正在建立连接...", "Connecting..."};

@@ -26,11 +26,7 @@ constexpr const char* kWritten = "yes";
 constexpr int kKernelPolls = 301;
 
 // The refusals of UpdateKernel; each ends the worker before any byte of the image goes out.
-struct Refusal {
-    const char* result;
-    const texts::Text& status;
-};
-constexpr Refusal kUpdateRefusals[] = {
+constexpr texts::Refusal kUpdateRefusals[] = {
     {"InfErr", texts::kKernelMessageWrong},
     {"VerOld", texts::kKernelTooOld},
     {"ClnErr", texts::kDeviceMemoryLow},
@@ -149,9 +145,8 @@ bool UpgradeWorker::kernelOverHttp() {
         status(texts::kKernelUnreachable);
         return false;
     }
-    for (const Refusal& r : kUpdateRefusals) {
-        if (reply["result"] != r.result) continue;
-        status(r.status);
+    if (const texts::Text* refusal = texts::RefusalFor(kUpdateRefusals, reply["result"])) {
+        status(*refusal);
         return false;
     }
 

@@ -17,8 +17,8 @@ constexpr const char* kAppName = "HW10_K22_5.1.0380_A";
 constexpr const char* kKernelName = "HW10_K22_5.1.0380_F";
 constexpr const char* kNewVersion = "K22_5.1.0380";
 const json kVersions = {{"hardware", "HW10"}, {"kernel", "K22"}, {"application", "5.1.0373"}};
-// 2 full image pieces and a last one of 156800 bytes; 31 TCP packets
-constexpr std::size_t kPackageSize = 2000000;
+// a full image piece and a last one of 78400 bytes
+constexpr std::size_t kPackageSize = 1000000;
 
 int count(const Names& names, const std::string& name) { return static_cast<int>(std::count(names.begin(), names.end(), name)); }
 
@@ -125,7 +125,7 @@ TEST(KernelUpgrade, VersionRuleDecidesTheCheckAndEveryImageArrivesWhole) {
         EXPECT_NE(update.find(flag), std::string::npos) << update;
         EXPECT_NE(update.find(size), std::string::npos) << update;
         EXPECT_EQ(update.find("kernelVer=K22") != std::string::npos, old) << update;
-        EXPECT_EQ(count(names, "formUploadImage"), 3);
+        EXPECT_EQ(count(names, "formUploadImage"), 2);
         EXPECT_EQ(lab.received(d), (std::vector<json>{{{"via", "image"}, {"kernel", true}, {"size", kPackageSize}, {"matches", true}}}));
         EXPECT_EQ(lab.statusOf(d), "Update succ");
     }
@@ -159,23 +159,29 @@ TEST(KernelUpgrade, FlashIsGivenAllItsPollsAndNoMore) {
     lab.close();
 }
 
-TEST(KernelUpgrade, RefusalsOfTheAnnouncementSendNoImage) {
+TEST(KernelUpgrade, RefusalsOfTheAnnouncementSendNoImageAndACutUploadFails) {
     testsupport::TempDir dir;
     std::string path = dir.file(kKernelName);
-    testsupport::WriteFile(path, PackageBytes(3000, 5));
+    testsupport::WriteFile(path, PackageBytes(kPackageSize, 5));
     const std::pair<std::string, std::string> refusals[] = {{"InfErr", "Update message is wrong.."},
                                                             {"VerOld", "Kernel version is too old"},
                                                             {"ClnErr", "The memory of device is not enough"}};
     std::vector<LabDevice> devices;
     for (const auto& r : refusals) devices.push_back(Device(8080, "V_5.1.0380", upgradeOf(path, {{"update_kernel", r.first}})));
+    LabDevice cutting = Device(8080, "V_5.1.0380", upgradeOf(path));
+    cutting.command["http_fault"] = {{"disconnect_after_bytes", 200000}};  // inside the first image piece
+    devices.push_back(cutting);
     UpgradeLab lab(devices);
-    lab.press(kKernelButton, {0, 1, 2}, path);
+    lab.press(kKernelButton, {0, 1, 2, 3}, path);
     ASSERT_TRUE(lab.waitForWorkers());
     for (std::size_t d = 0; d < 3; ++d) {
         EXPECT_EQ(lab.statusOf(d), refusals[d].second);
         EXPECT_EQ(count(lab.commandNames(d), "formUploadImage"), 0);
         EXPECT_TRUE(lab.received(d).empty());
     }
+    EXPECT_EQ(lab.statusOf(3), "Upload File Fail");
+    EXPECT_TRUE(lab.received(3).empty());
+    EXPECT_EQ(count(lab.commandNames(3), "CheckKernelWriteStatus"), 0);
     lab.close();
 }
 
@@ -203,7 +209,9 @@ TEST(AppUpgrade, CheckResultsStopOnlyTheirOwnDevice) {
         bool sent = d >= 3;
         EXPECT_EQ(count(lab.commandNames(d), "formUploadFile"), sent ? 1 : 0);
         EXPECT_EQ(lab.received(d).size(), sent ? 1u : 0u);
-        if (sent) EXPECT_EQ(lab.received(d)[0], (json{{"via", "upload"}, {"kernel", false}, {"size", kPackageSize}, {"matches", true}}));
+        if (sent) {
+            EXPECT_EQ(lab.received(d)[0], (json{{"via", "upload"}, {"kernel", false}, {"size", kPackageSize}, {"matches", true}}));
+        }
     }
     EXPECT_NE(bodyOf(lab, 0, "checkallversion").find("checkqen=1&hardver=HW10&kernelver=K22&qenipcver=5.1.0380"),
               std::string::npos);

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUrl>
 #include <atomic>
+#include <utility>
 #include <thread>
 
 #include "hosts/qt/BusyWindow.h"
@@ -82,6 +83,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
 
 std::optional<std::string> QtHost::fileDialog(FileDialogKind kind, const std::string& filter,
                                               const std::string& defaultName) {
+    if (m_fileAnswer) return std::exchange(m_fileAnswer, std::nullopt);
     QString qfilter = QtFileFilter(filter);
     QString path = kind == FileDialogKind::Save
                        ? QFileDialog::getSaveFileName(parentWidget(), {}, QString::fromStdString(defaultName), qfilter)

@@ -67,8 +67,10 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             for (std::size_t r = 0; r < list.rows.size(); ++r)
                 if (list.cell(r, discovery::kColIpAddress) == screenshot.device) row = static_cast<int>(r);
             list.selectOnly(row);
+            if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
+            if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
             // the dialog runs nested inside the press; the picture is taken once it is up
-            QTimer::singleShot(500, shoot);
+            QTimer::singleShot(screenshot.delayMs, shoot);
             host.dispatch(*window, screenshot.openButton, platform::ui::Event::Clicked);
             mainWindow.end(platform::ui::IDCANCEL);
             window->sync();
