@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devmgr: %s\n", error.c_str());
         return hosts::cli::kExitUsage;
     }
-    platform::setTimingScale(options.timingScale);
+    platform::setTimingScale(options.timingScale, options.timeoutScale < 0 ? options.timingScale : options.timeoutScale);
 
     if (!args.empty() && args[0] == "--automation") {
         if (args.size() > 1) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tests/support/DevsimProcess.h"
@@ -61,10 +62,12 @@ struct Run {
 };
 
 // devmgr upgrade --kernel to the targets, timed, with the child's peak RSS.
-Run upgrade(const std::string& package, const std::vector<std::string>& targets, double timingScale) {
+Run upgrade(const std::string& package, const std::vector<std::string>& targets, double timingScale,
+            double timeoutScale) {
     std::vector<std::string> args = {testsupport::BinPath("devmgr"), "upgrade", "--kernel", package};
     args.insert(args.end(), targets.begin(), targets.end());
-    args.insert(args.end(), {"--timing-scale", std::to_string(timingScale), "--log-file", "/dev/null"});
+    args.insert(args.end(), {"--timing-scale", std::to_string(timingScale), "--timeout-scale",
+                             std::to_string(timeoutScale), "--log-file", "/dev/null"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -87,16 +90,32 @@ Run upgrade(const std::string& package, const std::vector<std::string>& targets,
     return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
+// Written a mebibyte at a time: the child's peak RSS as wait4 reports it
+// includes this process's peak (the spawn runs on its memory until the exec),
+// so this process never holds the package.
 std::string writePackage(const testsupport::TempDir& dir, std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 24);
     std::string path = dir.file("HW10_K22_5.1.0380_F");
-    testsupport::WriteFile(path, bytes);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::string chunk(kMiB, '\0');
+    for (std::size_t at = 0; f && at < size; at += chunk.size()) {
+        for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>((at + i) * 2654435761u >> 24);
+        std::fwrite(chunk.data(), 1, std::min(chunk.size(), size - at), f);
+    }
+    if (!f || std::fclose(f) != 0) throw std::runtime_error("cannot write the package");
     return path;
 }
 
+double selfPeakRssMiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // 1 MiB to one device and to 100, with every wait scaled to a thousandth
-// (the 180 s reboot wait becomes 180 ms): goal ratio <= 2.
+// (the 180 s reboot wait becomes 180 ms): goal ratio <= 2. The time-outs for
+// a device's answer are scaled to a tenth only: a thousandth (20 ms to connect,
+// 50 ms for a whole command) fails devices on a busy machine, and they bound
+// failures only, never the time of a good upgrade.
 void BM_Upgrade100Devices1MiB(benchmark::State& state) {
     testsupport::TempDir dir;
     std::string package = writePackage(dir, kMiB);
@@ -104,8 +123,8 @@ void BM_Upgrade100Devices1MiB(benchmark::State& state) {
     double one = 0, hundred = 0;
     try {
         for (auto _ : state) {
-            one += upgrade(package, site.targets(1), 0.001).seconds;
-            double s = upgrade(package, site.targets(kSite), 0.001).seconds;
+            one += upgrade(package, site.targets(1), 0.001, 0.1).seconds;
+            double s = upgrade(package, site.targets(kSite), 0.001, 0.1).seconds;
             hundred += s;
             state.SetIterationTime(s);
         }
@@ -121,17 +140,22 @@ void BM_Upgrade100Devices1MiB(benchmark::State& state) {
 BENCHMARK(BM_Upgrade100Devices1MiB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // 64 MiB to 100 devices: 6.4 GB leave the process, which never holds more
-// than one package's worth. Waits scaled to a hundredth so that no client
-// time-out is tighter than a loaded machine keeps.
+// than one package's worth.
 void BM_Upgrade100Devices64MiBPeakRss(benchmark::State& state) {
     testsupport::TempDir dir;
-    std::string package = writePackage(dir, 64 * kMiB);
+    std::string package;
+    try {
+        package = writePackage(dir, 64 * kMiB);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     Site site(kSite);
     double peak = 0, one = 0;
     try {
         for (auto _ : state) {
-            one = std::max(one, upgrade(package, site.targets(1), 0.01).peakRssMiB);
-            Run r = upgrade(package, site.targets(kSite), 0.01);
+            one = std::max(one, upgrade(package, site.targets(1), 0.001, 0.1).peakRssMiB);
+            Run r = upgrade(package, site.targets(kSite), 0.001, 0.1);
             peak = std::max(peak, r.peakRssMiB);
             state.SetIterationTime(r.seconds);
         }
@@ -142,6 +166,7 @@ void BM_Upgrade100Devices64MiBPeakRss(benchmark::State& state) {
     state.counters["peak_rss_one_MiB"] = one;
     state.counters["peak_rss_hundred_MiB"] = peak;
     state.counters["rss_ratio_to_budget"] = peak / kRssBudgetMiB;  // goal: below 1 (320 MiB)
+    state.counters["bench_own_peak_rss_MiB"] = selfPeakRssMiB();   // a floor of the figures above
 }
 BENCHMARK(BM_Upgrade100Devices64MiBPeakRss)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

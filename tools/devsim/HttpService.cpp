@@ -47,7 +47,7 @@ struct Tap : httplib::Stream {
             }
         }
         std::size_t n = std::min(size, buffer.size() - pos);
-        request.append(buffer, pos, n);
+        if (journal.enabled()) request.append(buffer, pos, n);
         std::copy_n(buffer.data() + pos, n, ptr);
         pos += n;
         return static_cast<ssize_t>(n);
