@@ -192,6 +192,7 @@ void CVantrelDlg::registerAction(DeviceAction action) {
 }
 
 std::optional<ActionContext> CVantrelDlg::passChecks(ActionChecks checks) {
+    if (checks == ActionChecks::None) return ActionContext{host(), *this, -1, {}, {}, 0, m_endpoint};
     int row = SelectTargetRow(*m_list, host());
     if (row < 0) return std::nullopt;
     m_chosenRow = row;

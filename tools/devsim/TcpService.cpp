@@ -174,6 +174,7 @@ bool TcpService::uploadPacket(Connection& c, std::string_view frame, int& packet
     m_state.uploadData(frame.substr(13, d));
     const UploadFault& f = m_state.config().uploadFault;
     if (++packets == f.disconnectAfter) return false;
+    if (f.slowMs > 0) c.pause(std::chrono::milliseconds(f.slowMs));
     std::string ack;
     putU32(ack, 2);
     ack += static_cast<char>(kUpload);

@@ -242,8 +242,11 @@ json AutomationHost::handleOp(const json& op) {
     }
     if (m_stack.empty()) throw OpError("no dialog is open");
     Dialog& top = *m_stack.back();
-    if (name == "dialog") return {{"class", top.className()}, {"resource", top.resourceId()}, {"caption", top.caption()}};
+    if (name == "dialog")
+        return {{"class", top.className()}, {"resource", top.resourceId()}, {"caption", top.caption()},
+                {"close_enabled", top.closeBoxEnabled()}};
     if (name == "close") {
+        if (!top.closeBoxEnabled()) throw OpError("the close box of " + top.className() + " is disabled");
         guarded([&] { top.dispatch(0, Event::Close); });
         return {};
     }
