@@ -4,6 +4,7 @@
 // failure of the client becomes a TransportError with curl's text and code.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,13 +46,16 @@ public:
     // returns the status. The body of the reply goes to sink.
     long get(const std::string& target, const BodySink& sink);
     long post(const std::string& target, std::string_view body, const BodySink& sink);
+    // The status of the reply being received, for a sink that must know it
+    // before the body ends; 0 before the status line has come.
+    long responseCode() const;
 
     struct State;  // the handle and its per-transfer bookkeeping
 
 private:
     long perform(const std::string& target, const BodySink& sink);
 
-    State* m_state;
+    std::unique_ptr<State> m_state;
 };
 
 // Connects and sends head (a request line and headers) without reading

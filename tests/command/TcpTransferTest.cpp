@@ -226,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailureCase{"disconnect_after_first_packet", {{"export_fault", {{"disconnect_after", 1}}}},
                           "Recv Data Err，Export Fail"},
         ExportFailureCase{"no_start_reply", {{"export_fault", {{"no_start_reply", true}}}}, "Recv Data Err，Export Fail"},
+        // a start reply of kind, step and status alone is judged by its status ...
+        ExportFailureCase{"short_start_reply_other_client", {{"export_fault", {{"status", 2}, {"start_length", 3}}}},
+                          "Other User is Exporting, Please waiting..."},
+        ExportFailureCase{"short_start_reply_cannot_start", {{"export_fault", {{"status", 3}, {"start_length", 3}}}},
+                          "Begain Export Fail"},
+        // ... and refused only where it goes ahead without size and count, or lacks its status
+        ExportFailureCase{"short_start_reply_going_ahead", {{"export_fault", {{"start_length", 3}}}},
+                          "Recv Data Err，Export Fail"},
+        ExportFailureCase{"start_reply_without_status", {{"export_fault", {{"status", 2}, {"start_length", 2}}}},
+                          "Recv Data Err，Export Fail"},
         ExportFailureCase{"silent_after_first_packet", {{"export_fault", {{"silent_after", 1}}}},
                           "Recv Data Timeout，Export Fail", 10}),
     [](const testing::TestParamInfo<ExportFailureCase>& info) { return info.param.name; });

@@ -76,6 +76,8 @@ ExportFault exportFault(const json& j) {
     f.disconnectAfter = j.value("disconnect_after", -1);
     f.silentAfter = j.value("silent_after", -1);
     f.noStartReply = j.value("no_start_reply", false);
+    f.startLength = j.value("start_length", 11);
+    if (f.startLength < 0 || f.startLength > 11) throw std::invalid_argument("start_length is 0 to 11");
     return f;
 }
 

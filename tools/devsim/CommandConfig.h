@@ -20,7 +20,8 @@
 //                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1},
 //     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
-//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
+//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false,
+//                      "start_length": 11}
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all).
@@ -73,6 +74,7 @@ struct ExportFault {
     int disconnectAfter = -1;  // packets sent before the device drops the connection
     int silentAfter = -1;      // packets sent before the device stops sending
     bool noStartReply = false; // never answers the start request
+    int startLength = 11;      // L of the start reply, cut short below 11
 };
 
 // A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).
