@@ -53,6 +53,8 @@ public:
     // What device i received over HTTP (/goform/ commands only) and over TCP (the envelopes' XML).
     std::vector<FormCommand> httpCommands(std::size_t device) const;
     std::vector<std::string> tcpXml(std::size_t device) const;
+    // Every frame device i received over TCP, as it came.
+    std::vector<std::string> tcpFrames(std::size_t device) const;
     // Device i's settings as it journalled them after its last command.
     json lastState(std::size_t device) const;
 

@@ -7,11 +7,11 @@
 //     "port": 0,                        // listen here instead of record.httpPort (0: any)
 //     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
 //               "password": "...", "ntp": {...}, "serialType": "0",
-//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"},
+//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000", "1": ["5", "6"]},
 //               "attendance": {...}},              // see AttendanceTerminal.h
 //     "attendance_refusals": {...},
 //     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
-//     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},
+//     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},  // or RecordFiles.h
 //     "export_packet": 65536,
 //     "log": {"text": "..."},           // HTTP log download body; the kind-2 export when absent
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
@@ -25,6 +25,8 @@
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all).
+// A list of time stamps answers one per query of that file type, the last
+// one from then on: a terminal whose file changes between two openings.
 #include <map>
 #include <optional>
 #include <string>
@@ -92,7 +94,7 @@ struct CommandConfig {
     std::string serialType = "0";
     bool kernelBusy = false;
     std::string checkResult = "0";
-    std::map<std::string, std::string> timestamps;  // FileType -> TimeStamp
+    std::map<std::string, std::vector<std::string>> timestamps;  // FileType -> TimeStamp per query
     std::map<std::string, CannedReply> replies;     // by command name or code text
     std::map<int, std::string> exports;             // kind -> file bytes
     std::size_t exportPacket = 65536;

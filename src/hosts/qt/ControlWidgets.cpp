@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include "hosts/qt/RowSourceTable.h"
+
 namespace hosts::qt {
 namespace {
 
@@ -174,6 +176,10 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         }
         case ControlKind::ListView: {
             auto& model = static_cast<ListView&>(control);
+            if (model.source) {
+                w = MakeRowSourceTable(model, parent, [sink, id] { sink(id, Event::SelectionChanged); });
+                break;
+            }
             auto* t = new QTableWidget(parent);
             t->setSelectionBehavior(QAbstractItemView::SelectRows);
             t->setSelectionMode(model.multiSelect ? QAbstractItemView::ExtendedSelection
@@ -318,7 +324,12 @@ void SyncControlWidget(const Control& control, QWidget* w) {
             l->setCurrentRow(model.selected);
             break;
         }
-        case ControlKind::ListView: syncTable(static_cast<const ListView&>(control), static_cast<QTableWidget*>(w)); break;
+        case ControlKind::ListView:
+            if (auto* t = qobject_cast<QTableWidget*>(w))
+                syncTable(static_cast<const ListView&>(control), t);
+            else
+                SyncRowSourceTable(static_cast<const ListView&>(control), static_cast<QTableView*>(w));
+            break;
         case ControlKind::Slider: {
             const auto& model = static_cast<const Slider&>(control);
             auto* sl = static_cast<QSlider*>(w);
