@@ -7,6 +7,7 @@
 
 #include "attendance/AttendInfoFile.h"
 #include "attendance/AttendTimeText.h"
+#include "attendance/DeviceFiles.h"
 #include "attendance/UserInfoFile.h"
 #include "devsim/RecordFiles.h"
 #include "platform/Text.h"
@@ -149,6 +150,18 @@ TEST(AttendInfoFile, StateTexts) {
     EXPECT_EQ(AttendStateText(2), "签退");
     EXPECT_EQ(AttendStateText(0), "");
     EXPECT_EQ(AttendStateText(3), "");
+}
+
+TEST(DeviceFiles, OnlyAMacTextBecomesAFolderOrSection) {
+    for (const char* good : {"00A1B2C3D4E5", "00a1b2c3d4e5"}) {
+        auto files = DeviceFiles::ForMac("/prog", good);
+        ASSERT_TRUE(files) << good;
+        EXPECT_EQ(files->userInfoPath(), std::string("/prog/") + good + "/userinfo");
+        EXPECT_EQ(files->timerIniPath(), "/prog/Timer.ini");
+    }
+    for (const char* bad : {"", "00A1B2C3D4E", "00A1B2C3D4E56", "../../etc/xx", "00:A1:B2:C3:D4", "00A1B2C3D4G5",
+                            "00A1B2C3D4E\\", "00A1B2C3D4E]"})
+        EXPECT_FALSE(DeviceFiles::ForMac("/prog", bad)) << bad;
 }
 
 using AttendTimeTextTest = LocalZone;
