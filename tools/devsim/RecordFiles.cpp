@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -78,8 +79,11 @@ std::string GeneratedPersonnel(const nlohmann::json& spec) {
 std::string GeneratedAttendance(const nlohmann::json& spec) {
     std::size_t persons = count(spec, "persons", 10);
     std::size_t swipes = count(spec, "swipes", 100);
-    std::int64_t start = spec.value("start", std::int64_t{1525132800});
+    // "recent": the last swipe now, so that today's query finds the latest ones
     std::int64_t step = spec.value("step", std::int64_t{60});
+    std::int64_t start = spec.contains("start") && spec.at("start") == "recent"
+                             ? std::time(nullptr) + 28800 - static_cast<std::int64_t>(count(spec, "swipes", 100) - 1) * step
+                             : spec.value("start", std::int64_t{1525132800});
     std::size_t zeroEvery = count(spec, "zero_time_every", 0);
     std::size_t block = count(spec, "block", 16);
     if (persons == 0 && swipes > 0) throw std::invalid_argument("swipes need persons");

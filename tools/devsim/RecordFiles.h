@@ -10,7 +10,8 @@
 // Generated person i (from 0) has number i + 1, card "C" and 9 digits of
 // i + 1, and a name in UTF-8 (i % 3 == 0), GBK (1) or ASCII (2). Swipe j is
 // person j % persons's, at start + j * step (0 for every zero_time_every-th),
-// with state j % 4 (0 and 3: neither sign-in nor sign-out).
+// with state j % 4 (0 and 3: neither sign-in nor sign-out). A start of
+// "recent" puts the last swipe at the moment the lab is read.
 #include <cstdint>
 #include <string>
 #include <vector>
