@@ -130,7 +130,7 @@ TEST_F(RecordsDialogs, AFailedStampQueryUsesTheCopiesWhereTheyAreKnown) {
 }
 
 TEST_F(RecordsDialogs, AFailedDownloadKeepsTheEarlierCopyAndItsStamp) {
-    start(terminal({{"0", "200"}}, {{"export_fault", {{"disconnect_after", 1}}}, {"export_packet", 100}}));
+    start(terminal({{"0", "200"}, {"1", "300"}}, {{"export_fault", {{"disconnect_after", 1}}}, {"export_packet", 100}}));
     std::filesystem::create_directories(programDir() + "/" + kMac);
     const std::string earlier = devsim::UserInfoBytes({{9, "Z9", "Zoe"}});
     testsupport::WriteFile(deviceFile("userinfo"), earlier);
@@ -141,6 +141,20 @@ TEST_F(RecordsDialogs, AFailedDownloadKeepsTheEarlierCopyAndItsStamp) {
     EXPECT_EQ(r.messages().back(), "下载用户信息文件失败!");
     EXPECT_EQ(testsupport::ReadFile(deviceFile("userinfo")), earlier);
     EXPECT_EQ(stored("UserTime"), "50");
+    EXPECT_EQ(stored("AttendTime"), "7");
+
+    // the personnel copy is current; the attendance download is cut short
+    const std::string earlierRecords = devsim::AttendInfoBytes({{kMay1 + 5, "Z9", 1}});
+    testsupport::WriteFile(deviceFile("attendinfo"), earlierRecords);
+    testsupport::WriteFile(programDir() + "/Timer.ini", "[" + kMac + "]\r\nUserTime=200\r\nAttendTime=7\r\n");
+    ASSERT_FALSE(open().eventsOf("dialog").empty());
+    lab().check(kSelectAll, true);
+    r = lab().session().sendOpening({{"op", "click"}, {"id", kQuery}});
+    EXPECT_TRUE(r.eventsOf("dialog").empty());
+    ASSERT_FALSE(r.messages().empty());
+    EXPECT_EQ(r.messages().back(), "下载打卡记录文件失败!");
+    EXPECT_EQ(r.eventsOf("busy").size(), 2u);  // shown and closed around the download
+    EXPECT_EQ(testsupport::ReadFile(deviceFile("attendinfo")), earlierRecords);
     EXPECT_EQ(stored("AttendTime"), "7");
 }
 
