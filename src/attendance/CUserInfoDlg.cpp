@@ -57,6 +57,7 @@ void CUserInfoDlg::onSearch() {
         if (m_persons[row].card != card) continue;
         m_list->checkedRows[row] = true;
         m_list->selectedRows[row] = true;
+        m_list->topRow = static_cast<int>(row);
     }
 }
 

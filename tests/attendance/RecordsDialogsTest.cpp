@@ -216,6 +216,7 @@ TEST_F(RecordsDialogs, QueryTicksNamesGroupsAndExports) {
     json list = lab().state(kList);
     EXPECT_EQ(list.at("checked_rows"), (json{0, 1, 2}));
     EXPECT_EQ(list.at("selected_rows"), (json{0, 2}));
+    EXPECT_EQ(list.at("top_row"), 2);  // the last match is scrolled to the top
     lab().setText(kSearchEdit, "A");
     lab().click(kSearch);
     EXPECT_EQ(lab().state(kList).at("checked_rows"), (json{0, 1, 2}));

@@ -41,6 +41,7 @@ nlohmann::json ControlState(const Control& c, RowRange range) {
         }
         j["rows"] = std::move(rows);
         j["row_count"] = total;
+        j["top_row"] = list->topRow;
         j["selected_rows"] = indicesOf(list->selectedRows);
         j["checked_rows"] = indicesOf(list->checkedRows);
     }

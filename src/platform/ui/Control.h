@@ -103,6 +103,7 @@ struct ListView : Control {
     bool checkBoxes = false;
     bool multiSelect = true;
     int activatedRow = -1;  // the row under the last double click
+    int topRow = -1;        // a row brought to the top of the view, with the focus; -1: none
 
     std::size_t rowCount() const { return source ? source->rowCount() : rows.size(); }
     // The rows come from the source from now on; no row is selected or ticked.
