@@ -33,7 +33,7 @@ constexpr Command kCommands[] = {
     {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
     {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
     {"records", "records HOST PORT --mac MAC [--from DATE --to DATE] [--cards LIST] --out PATH [--personnel]\n"
-                "                                       attendance records (or the personnel list) as workbooks; prints the files",
+                "                                              attendance records (or the personnel list) as workbooks; prints the files",
      RunRecordsCommand},
     {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},
 };
