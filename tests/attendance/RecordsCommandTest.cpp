@@ -35,7 +35,7 @@ protected:
     }
     testsupport::ProcessResult run(std::vector<std::string> args) {
         std::vector<std::string> argv{testsupport::BinPath("devmgr"), "records", lab.address(), "60005", "--timing-scale",
-                                      "0.02", "--program-dir", dir.path(), "--log-file", dir.file("Log.txt")};
+                                      "0.2", "--program-dir", dir.path(), "--log-file", dir.file("Log.txt")};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunProcess(argv, "", std::chrono::seconds(60));
     }

@@ -55,7 +55,9 @@ protected:
         command.update(extra);
         return Terminal(json::object(), json::object(), command);
     }
-    void start(const LabDevice& device) { m_lab = std::make_unique<SettingsLab>(std::vector<LabDevice>{device}); }
+    // No test here waits for a silent device, so the waits stay long enough
+    // for a loaded machine: a stamp query lost to a 200 ms wait would skip a download.
+    void start(const LabDevice& device) { m_lab = std::make_unique<SettingsLab>(std::vector<LabDevice>{device}, 0.2); }
     SettingsLab& lab() { return *m_lab; }
     std::string programDir() { return lab().session().dir().path(); }
     std::string deviceFile(const std::string& name) { return programDir() + "/" + kMac + "/" + name; }

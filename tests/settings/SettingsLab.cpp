@@ -6,7 +6,7 @@
 
 namespace settingstest {
 
-SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
+SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale) {
     json list = json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         m_ips.push_back(testsupport::LeaseLoopbackAddress());
@@ -19,7 +19,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
     }
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
-    m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, 0.02));
+    m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, timingScale));
     if (search().size() != devices.size()) throw std::runtime_error("the search did not find every device");
 }
 

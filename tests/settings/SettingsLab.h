@@ -31,7 +31,8 @@ struct FormCommand {
 
 class SettingsLab {
 public:
-    explicit SettingsLab(const std::vector<LabDevice>& devices);
+    // timingScale: every wait of devmgr scaled by it.
+    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02);
 
     testsupport::AutomationSession& session() { return *m_session; }
     // The list row of device i (rows follow the lab's MACs, whatever order replies came in).
