@@ -11,6 +11,7 @@
 #include "hosts/cli/CliMain.h"
 #include "hosts/qt/QtMain.h"
 #include "platform/DiscoverySettings.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Timing.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return hosts::cli::kExitUsage;
     }
     platform::setTimingScale(options.timingScale, options.timeoutScale < 0 ? options.timingScale : options.timeoutScale);
+    platform::SetProgramFolder(options.programDir);
 
     if (!args.empty() && args[0] == "--automation") {
         if (args.size() > 1) {

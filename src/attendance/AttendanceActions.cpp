@@ -8,6 +8,7 @@
 #include "attendance/CPhotoIpcServer.h"
 #include "attendance/CRemoteCardParam.h"
 #include "attendance/CShowClassInfo.h"
+#include "attendance/OpenPersonnelRecords.h"
 #include "discovery/DeviceRow.h"
 
 namespace attendance {
@@ -43,6 +44,7 @@ std::vector<app::DeviceAction> AttendanceActions() {
         {app::kBindGateButton, ActionChecks::Attendance, openBinding<command::kCodeGateSignInBinding>},
         {app::kRemoteCardButton, ActionChecks::Attendance, openDialog<CRemoteCardParam>},
         {app::kSpeakerButton, ActionChecks::SelectOnly, openDialog<CShowClassInfo>},
+        {app::kAttendInfoButton, ActionChecks::Attendance, OpenPersonnelRecords},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "command/TcpChannel.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "command/TcpFrames.h"
 #include "platform/Timing.h"
@@ -54,14 +55,19 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
             }
             want = kLengthSize + ReadU32(frame(), 0);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        switch (m_socket.waitReadable(std::max(left, std::chrono::milliseconds(0)))) {
-        case platform::WaitResult::Timeout: return Result::Timeout;
-        case platform::WaitResult::Error: return Result::Failed;
-        case platform::WaitResult::Ready: break;
-        }
         if (m_buffer.size() < want) m_buffer.resize(want);
-        long n = m_socket.receiveSome(m_buffer.data() + m_size, want - m_size);
+        // What has arrived is taken at once; only an empty socket is waited
+        // on, which spares a bulk transfer a poll per read.
+        long n = m_socket.receiveWaiting(m_buffer.data() + m_size, want - m_size);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            switch (m_socket.waitReadable(std::max(left, std::chrono::milliseconds(0)))) {
+            case platform::WaitResult::Timeout: return Result::Timeout;
+            case platform::WaitResult::Error: return Result::Failed;
+            case platform::WaitResult::Ready: break;
+            }
+            n = m_socket.receiveSome(m_buffer.data() + m_size, want - m_size);
+        }
         if (n == 0) return Result::Closed;
         if (n < 0) return Result::Failed;
         m_size += static_cast<std::size_t>(n);

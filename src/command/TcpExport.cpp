@@ -28,7 +28,7 @@ const char* judgeStartReply(const tcp::ExportStartReply& reply, std::uint8_t kin
     if (reply.status == tcp::kExportOtherClient) return texts::kExportOtherClient;
     if (reply.status == tcp::kExportCannotStart) return texts::kExportCannotStart;
     if (!reply.sized) return texts::kExportRecvErr;
-    if (reply.fileSize > tcp::kExportFileMax) return texts::kExportTooLarge;
+    if (reply.fileSize > tcp::ExportFileMax(kind)) return texts::kExportTooLarge;
     return nullptr;
 }
 
@@ -47,7 +47,7 @@ const char* receivePacket(tcp::FrameReceiver& receiver) {
 
 }  // namespace
 
-bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind) {
+bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind, const ExportProgress& progress) {
     platform::TcpSocket socket = TcpConnect(endpoint);
     if (!socket.valid()) return fail(texts::kExportConnectFail);
 
@@ -76,12 +76,15 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
         if (packet.step != tcp::kExportData) return fail(texts::kExportTypeErr);
         // The cap of the start reply holds for what actually arrives, too.
         written += packet.data.size();
-        if (written > tcp::kExportFileMax) return fail(texts::kExportTooLarge);
-        if (!file.write(packet.data.data(), packet.data.size())) return fail(texts::kExportCreateFail);
+        if (written > tcp::ExportFileMax(kind)) return fail(texts::kExportTooLarge);
 
+        // Acknowledged before it is written: the device sends the next packet
+        // while this one goes to the disk. A failed write still fails the export.
         bool last = packet.number == reply.packetCount;
         std::string ack = tcp::BuildExportDataAck(kind, last);
         if (!socket.sendAll(ack.data(), ack.size())) return fail(texts::kExportSendFail);
+        if (!file.write(packet.data.data(), packet.data.size())) return fail(texts::kExportCreateFail);
+        if (progress) progress(written, reply.fileSize);
         if (last) return file.commit() || fail(texts::kExportCreateFail);
     }
 }

@@ -2,6 +2,7 @@
 // Export (download) of a file from a device over TCP: a start request, the
 // device's start reply, then data packets each answered with an acknowledgement.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "command/DeviceEndpoint.h"
@@ -11,6 +12,9 @@ namespace command {
 // Receives the file of the export kind (2 log, 4 personnel, 5 attendance) into
 // path. True when the whole file arrived; every failure shows its message and
 // leaves no file at path (an earlier file there stays as it was).
-bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind);
+// progress, when given, hears the bytes received so far and the size announced.
+using ExportProgress = std::function<void(std::uint64_t received, std::uint64_t announced)>;
+bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind,
+               const ExportProgress& progress = {});
 
 }  // namespace command

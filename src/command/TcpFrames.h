@@ -50,6 +50,14 @@ inline constexpr std::uint8_t kUploadAccepted = 1;
 
 inline constexpr std::size_t kUploadPacketSize = 65536;
 inline constexpr std::uint32_t kExportFileMax = 20971520;  // 20 MiB
+// Attendance records outgrow it: a million swipes are 60 MB, and a terminal
+// holds years of them. 128 MiB are some 2.2 million records.
+inline constexpr std::uint32_t kAttendanceExportMax = 134217728;
+
+// The largest file an export of the kind may bring.
+constexpr std::uint32_t ExportFileMax(std::uint8_t kind) {
+    return kind == kExportAttendance ? kAttendanceExportMax : kExportFileMax;
+}
 
 // The receive buffers: frames larger than these are refused.
 inline constexpr std::size_t kCommandReplyMax = 10240;

@@ -6,9 +6,20 @@
 #include <filesystem>
 
 namespace platform {
+namespace {
+
+std::string& chosenFolder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void SetProgramFolder(std::string folder) { chosenFolder() = std::move(folder); }
 
 std::string ProgramFolder(const std::string& given) {
     if (!given.empty()) return given;
+    if (!chosenFolder().empty()) return chosenFolder();
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec && ::access(exe.parent_path().c_str(), W_OK) == 0) return exe.parent_path().string();

@@ -63,4 +63,12 @@ long TcpSocket::receiveSome(void* buffer, std::size_t capacity) {
     }
 }
 
+long TcpSocket::receiveWaiting(void* buffer, std::size_t capacity) {
+    for (;;) {
+        long n = ::recv(m_socket.fd(), buffer, capacity, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
 }  // namespace platform

@@ -25,6 +25,8 @@ public:
     bool sendAll(const void* data, std::size_t size);
     // One receive call; returns bytes read, 0 on an orderly close, -1 on error.
     long receiveSome(void* buffer, std::size_t capacity);
+    // The same without waiting: -1 with errno EAGAIN when nothing has arrived.
+    long receiveWaiting(void* buffer, std::size_t capacity);
 
     WaitResult waitReadable(std::chrono::milliseconds timeout) const { return m_socket.waitReadable(timeout); }
 

@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailureCase{"other_client_exporting", {{"export_fault", {{"status", 2}}}},
                           "Other User is Exporting, Please waiting..."},
         ExportFailureCase{"cannot_start", {{"export_fault", {{"status", 3}}}}, "Begain Export Fail"},
-        ExportFailureCase{"file_over_20_mib", {{"export_fault", {{"file_size", 20971521}}}}, "The File Export is Err"},
+        ExportFailureCase{"attendance_file_over_128_mib", {{"export_fault", {{"file_size", 134217729}}}}, "The File Export is Err"},
         ExportFailureCase{"wrong_kind_echoed", {{"export_fault", {{"kind", 4}}}}, "Recv Data Err，Export Fail"},
         ExportFailureCase{"data_length_beyond_frame", {{"export_fault", {{"data_length", 1001}}}},
                           "Recv Data Err，Export Fail"},

@@ -70,11 +70,16 @@ std::vector<FormCommand> SettingsLab::httpCommands(std::size_t device) const {
     return out;
 }
 
+std::vector<std::string> SettingsLab::tcpFrames(std::size_t device) const {
+    std::vector<std::string> out;
+    for (const auto& e : m_sim->journal("tcp"))
+        if (e.at("device") == m_ips.at(device)) out.push_back(testsupport::FromHex(e.at("hex")));
+    return out;
+}
+
 std::vector<std::string> SettingsLab::tcpXml(std::size_t device) const {
     std::vector<std::string> out;
-    for (const auto& e : m_sim->journal("tcp")) {
-        if (e.at("device") != m_ips.at(device)) continue;
-        std::string frame = testsupport::FromHex(e.at("hex"));
+    for (const std::string& frame : tcpFrames(device)) {
         // length (4), type (1), the XML, a closing zero
         if (frame.size() > 6) out.push_back(frame.substr(5, frame.size() - 6));
     }

@@ -31,6 +31,7 @@ struct FormCommand {
 
 class SettingsLab {
 public:
+    // timingScale: every wait of devmgr scaled by it.
     explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02);
 
     testsupport::AutomationSession& session() { return *m_session; }
@@ -53,6 +54,8 @@ public:
     // What device i received over HTTP (/goform/ commands only) and over TCP (the envelopes' XML).
     std::vector<FormCommand> httpCommands(std::size_t device) const;
     std::vector<std::string> tcpXml(std::size_t device) const;
+    // Every frame device i received over TCP, as it came.
+    std::vector<std::string> tcpFrames(std::size_t device) const;
     // Device i's settings as it journalled them after its last command.
     json lastState(std::size_t device) const;
     // Device i's journal entries of one protocol ("http", "tcp", "upgrade", ...).

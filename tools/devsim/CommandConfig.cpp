@@ -1,8 +1,11 @@
 #include "devsim/CommandConfig.h"
 
+#include "devsim/RecordFiles.h"
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace devsim {
@@ -30,7 +33,14 @@ std::string fileBytes(const json& j) {
     if (j.contains("text")) return j.at("text").get<std::string>();
     if (j.contains("hex")) return fromHex(j.at("hex").get<std::string>());
     if (j.contains("size")) return PatternBytes(j.at("size").get<std::size_t>());
-    throw std::runtime_error("a file needs text, hex or size");
+    if (j.contains("personnel")) return GeneratedPersonnel(j.at("personnel"));
+    if (j.contains("attendance")) return GeneratedAttendance(j.at("attendance"));
+    if (j.contains("path")) {
+        std::ifstream in(j.at("path").get<std::string>(), std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + j.at("path").get<std::string>());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    throw std::runtime_error("a file needs text, hex, size, personnel, attendance or path");
 }
 
 HttpFault httpFault(const json& j) {
@@ -137,7 +147,10 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.serialType = state.value("serialType", std::string("0"));
         cfg.kernelBusy = state.value("kernelBusy", false);
         if (state.contains("checkresult")) cfg.checkResult = state.at("checkresult").get<std::string>();
-        cfg.timestamps = paramsOf(state.value("timestamps", json::object()));
+        const json timestamps = state.value("timestamps", json::object());
+        for (const auto& [type, stamps] : timestamps.items())
+            cfg.timestamps[type] = stamps.is_array() ? stamps.get<std::vector<std::string>>()
+                                                     : std::vector<std::string>{stamps.get<std::string>()};
         cfg.attendance = ParseAttendanceConfig(state.value("attendance", json::object()),
                                                c.value("attendance_refusals", json::object()));
 

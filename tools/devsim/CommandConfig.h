@@ -7,11 +7,11 @@
 //     "port": 0,                        // listen here instead of record.httpPort (0: any)
 //     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
 //               "password": "...", "ntp": {...}, "serialType": "0",
-//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"},
+//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000", "1": ["5", "6"]},
 //               "attendance": {...}},              // see AttendanceTerminal.h
 //     "attendance_refusals": {...},
 //     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
-//     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},
+//     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},  // or RecordFiles.h
 //     "export_packet": 65536,
 //     "log": {"text": "..."},           // HTTP log download body; the kind-2 export when absent
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
@@ -35,6 +35,8 @@
 // first answers "yes" once a good image arrived (0: never); every received
 // package is compared with the file "package", whose kernel and application
 // parts ("K22_5.1.0374") become the device's version after a good upgrade.
+// A list of time stamps answers one per query of that file type, the last
+// one from then on: a terminal whose file changes between two openings.
 #include <map>
 #include <optional>
 #include <string>
@@ -116,7 +118,7 @@ struct CommandConfig {
     std::string serialType = "0";
     bool kernelBusy = false;
     std::optional<std::string> checkResult;  // canned checkallversion answer
-    std::map<std::string, std::string> timestamps;  // FileType -> TimeStamp
+    std::map<std::string, std::vector<std::string>> timestamps;  // FileType -> TimeStamp per query
     std::map<std::string, CannedReply> replies;     // by command name or code text
     std::map<int, std::string> exports;             // kind -> file bytes
     std::size_t exportPacket = 65536;

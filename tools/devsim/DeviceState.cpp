@@ -109,7 +109,12 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
         m_clockOffset = std::chrono::seconds(timegm(&tm) - std::time(nullptr));
     } else if (name == "5023") {
         auto it = m_config.timestamps.find(value("FileType"));
-        reply["TimeStamp"] = it == m_config.timestamps.end() ? "0" : it->second;
+        if (it == m_config.timestamps.end() || it->second.empty()) {
+            reply["TimeStamp"] = "0";
+        } else {
+            std::size_t& asked = m_stampQueries[it->first];
+            reply["TimeStamp"] = it->second[std::min(asked++, it->second.size() - 1)];
+        }
     } else if (name == "5024") {
         reply["setType"] = m_serialType;
     } else if (name == "5025") {

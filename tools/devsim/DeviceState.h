@@ -93,6 +93,7 @@ private:
     std::string m_image;
     std::size_t m_imageReceived = 0;
     std::atomic<bool> m_exporting{false};
+    std::map<std::string, std::size_t> m_stampQueries;  // FileType -> queries so far
     AttendanceTerminal m_attendance;
 };
 

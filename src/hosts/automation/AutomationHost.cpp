@@ -254,7 +254,14 @@ json AutomationHost::handleOp(const json& op) {
         int id = intField(op, "id");
         Control* c = top.find(id);
         if (!c) throw OpError("no control " + std::to_string(id) + " in " + top.className());
-        return {{"control", ControlState(*c)}};
+        RowRange rows;
+        for (const char* field : {"first", "count"}) {
+            if (!op.contains(field)) continue;
+            int n = intField(op, field);
+            if (n < 0) throw OpError(std::string("'") + field + "' must not be negative");
+            (field[0] == 'f' ? rows.first : rows.count) = static_cast<std::size_t>(n);
+        }
+        return {{"control", ControlState(*c, rows)}};
     }
 
     static const std::set<std::string> kControlOps = {"click", "double_click", "set_text", "key", "check", "select",
@@ -268,7 +275,7 @@ json AutomationHost::handleOp(const json& op) {
     } else if (name == "double_click") {
         auto& list = as<ListView>(c, "list view");
         int row = intField(op, "row");
-        if (row < 0 || row >= static_cast<int>(list.rows.size())) throw OpError("row out of range");
+        if (row < 0 || row >= static_cast<int>(list.rowCount())) throw OpError("row out of range");
         list.selectOnly(row);
         list.activatedRow = row;
         guarded([&] { top.dispatch(id, Event::DoubleClicked); });
@@ -291,18 +298,18 @@ json AutomationHost::handleOp(const json& op) {
             combo->text = combo->selectedText();
         } else {
             auto& list = as<ListView>(c, "combo box or list view");
-            if (index < -1 || index >= static_cast<int>(list.rows.size())) throw OpError("index out of range");
+            if (index < -1 || index >= static_cast<int>(list.rowCount())) throw OpError("index out of range");
             list.selectOnly(index);
         }
         guarded([&] { top.dispatch(id, Event::SelectionChanged); });
     } else if (name == "select_rows") {
         auto& list = as<ListView>(c, "list view");
-        list.selectedRows = rowFlags(op, list.rows.size());
+        list.selectedRows = rowFlags(op, list.rowCount());
     } else if (name == "check_rows") {
         auto& list = as<ListView>(c, "list view");
-        auto flags = rowFlags(op, list.rows.size());
+        auto flags = rowFlags(op, list.rowCount());
         bool checked = boolField(op, "checked", true);
-        list.checkedRows.resize(list.rows.size(), false);
+        list.checkedRows.resize(list.rowCount(), false);
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i]) list.checkedRows[i] = checked;
     } else if (name == "slider") {

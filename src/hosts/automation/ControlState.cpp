@@ -1,5 +1,7 @@
 #include "hosts/automation/ControlState.h"
 
+#include <algorithm>
+
 namespace hosts::automation {
 namespace {
 
@@ -14,7 +16,7 @@ nlohmann::json indicesOf(const std::vector<bool>& flags) {
 
 }  // namespace
 
-nlohmann::json ControlState(const Control& c) {
+nlohmann::json ControlState(const Control& c, RowRange range) {
     nlohmann::json j = {{"kind", KindName(c.kind())}, {"text", c.text}, {"enabled", c.enabled}, {"visible", c.visible}};
     if (auto* box = dynamic_cast<const CheckBox*>(&c)) {
         j["checked"] = box->checked;
@@ -28,7 +30,18 @@ nlohmann::json ControlState(const Control& c) {
         nlohmann::json columns = nlohmann::json::array();
         for (const auto& col : list->columns) columns.push_back({{"header", col.header}, {"width", col.width}});
         j["columns"] = columns;
-        j["rows"] = list->rows;
+        std::size_t total = list->rowCount();
+        std::size_t first = std::min(range.first, total);
+        std::size_t end = first + std::min(range.count, total - first);
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::size_t r = first; r < end; ++r) {
+            nlohmann::json cells = nlohmann::json::array();
+            for (std::size_t col = 0; col < list->columns.size(); ++col) cells.push_back(list->cell(r, col));
+            rows.push_back(std::move(cells));
+        }
+        j["rows"] = std::move(rows);
+        j["row_count"] = total;
+        j["top_row"] = list->topRow;
         j["selected_rows"] = indicesOf(list->selectedRows);
         j["checked_rows"] = indicesOf(list->checkedRows);
         if (list->progressColumn >= 0) {

@@ -1,11 +1,19 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/Control.h"
 
 namespace hosts::automation {
 
+// Which rows of a list view `state` shows: all of them unless asked for fewer.
+struct RowRange {
+    std::size_t first = 0;
+    std::size_t count = SIZE_MAX;
+};
+
 // A control as the `state` op shows it.
-nlohmann::json ControlState(const platform::ui::Control& control);
+nlohmann::json ControlState(const platform::ui::Control& control, RowRange rows = {});
 
 }  // namespace hosts::automation

@@ -7,6 +7,7 @@
 #include "hosts/cli/ExportCommand.h"
 #include "hosts/cli/LogCommand.h"
 #include "hosts/cli/QueryCommand.h"
+#include "hosts/cli/RecordsCommand.h"
 #include "hosts/cli/SearchCommand.h"
 #include "hosts/cli/SendCommand.h"
 #include "hosts/cli/TcpCommand.h"
@@ -33,6 +34,9 @@ constexpr Command kCommands[] = {
     {"upgrade", "upgrade --app|--kernel FILE HOST:PORT[@VERSION]...   upgrade many devices at once, one JSON line per status", RunUpgradeCommand},
     {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
     {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
+    {"records", "records HOST PORT --mac MAC [--from DATE --to DATE] [--cards LIST] --out PATH [--personnel]\n"
+                "                                              attendance records (or the personnel list) as workbooks; prints the files",
+     RunRecordsCommand},
     {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},
 };
 

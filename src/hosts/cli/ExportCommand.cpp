@@ -6,6 +6,7 @@
 #include "command/TcpFrames.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/ExportProgressLine.h"
 
 namespace hosts::cli {
 
@@ -20,7 +21,7 @@ int RunExportCommand(const std::vector<std::string>& args, const platform::Commo
     const auto& p = a.positional(3, 3);
     command::DeviceEndpoint endpoint = ParseDevice(p[0], p[1]);
     // Every failure has shown its message already.
-    if (!command::TcpExport(endpoint.tcp, p[2], kind)) return kExitFailed;
+    if (!command::TcpExport(endpoint.tcp, p[2], kind, ExportProgressLine(stderr))) return kExitFailed;
     std::printf("saved %s\n", p[2].c_str());
     return kExitOk;
 }

@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 
 #include "hosts/qt/ProgressDelegate.h"
+#include "hosts/qt/RowSourceTable.h"
 
 namespace hosts::qt {
 namespace {
@@ -89,6 +90,12 @@ void syncTable(const ListView& list, QTableWidget* table) {
         if (list.selectedRows[static_cast<std::size_t>(r)])
             selection.select(table->model()->index(r, 0), table->model()->index(r, table->columnCount() - 1));
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // a new top row is scrolled to once; the user's own scrolling stays
+    if (list.topRow >= 0 && list.topRow < rows && table->property("topRow").toInt() != list.topRow + 1) {
+        table->setProperty("topRow", list.topRow + 1);
+        table->scrollTo(table->model()->index(list.topRow, 0), QAbstractItemView::PositionAtTop);
+        table->setFocus();
+    }
 }
 
 }  // namespace
@@ -181,6 +188,10 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         }
         case ControlKind::ListView: {
             auto& model = static_cast<ListView&>(control);
+            if (model.source) {
+                w = MakeRowSourceTable(model, parent, [sink, id] { sink(id, Event::SelectionChanged); });
+                break;
+            }
             auto* t = new QTableWidget(parent);
             t->setSelectionBehavior(QAbstractItemView::SelectRows);
             t->setSelectionMode(model.multiSelect ? QAbstractItemView::ExtendedSelection
@@ -326,7 +337,12 @@ void SyncControlWidget(const Control& control, QWidget* w) {
             l->setCurrentRow(model.selected);
             break;
         }
-        case ControlKind::ListView: syncTable(static_cast<const ListView&>(control), static_cast<QTableWidget*>(w)); break;
+        case ControlKind::ListView:
+            if (auto* t = qobject_cast<QTableWidget*>(w))
+                syncTable(static_cast<const ListView&>(control), t);
+            else
+                SyncRowSourceTable(static_cast<const ListView&>(control), static_cast<QTableView*>(w));
+            break;
         case ControlKind::Slider: {
             const auto& model = static_cast<const Slider&>(control);
             auto* sl = static_cast<QSlider*>(w);

@@ -51,7 +51,7 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
             QWidget* w = widgetOf(item.id, parent);
             // a widget narrower than its place keeps to the left edge, where its label points
             Qt::Alignment align = w->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft : Qt::Alignment();
-            into->addWidget(w, qobject_cast<QTableWidget*>(w) ? 1 : 0, align);
+            into->addWidget(w, qobject_cast<QTableView*>(w) ? 1 : 0, align);
             break;
         }
         case LayoutItem::Kind::Label: into->addWidget(new QLabel(QString::fromStdString(item.text), parent)); break;

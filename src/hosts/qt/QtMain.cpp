@@ -78,6 +78,8 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
                     for (platform::ui::Control* c : dialog->model().allControls())
                         if (auto* rows = dynamic_cast<platform::ui::ListView*>(c); rows && !rows->rows.empty()) {
                             rows->selectOnly(0);
+                            // a query shows what the ticked persons did
+                            if (rows->checkBoxes) rows->checkedRows.assign(rows->rows.size(), true);
                             break;
                         }
                     QTimer::singleShot(500, shoot);

@@ -33,7 +33,15 @@ std::string ComboBox::selectedText() const {
     return selected >= 0 && selected < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(selected)] : "";
 }
 
+void ListView::setSource(std::shared_ptr<const RowSource> rowSource) {
+    source = std::move(rowSource);
+    rows.clear();
+    selectedRows.assign(rowCount(), false);
+    checkedRows.assign(rowCount(), false);
+}
+
 void ListView::clearRows() {
+    source.reset();
     rows.clear();
     selectedRows.clear();
     checkedRows.clear();
@@ -57,6 +65,7 @@ void ListView::setCell(std::size_t row, std::size_t column, std::string value) {
 }
 
 std::string ListView::cell(std::size_t row, std::size_t column) const {
+    if (source) return row < source->rowCount() && column < columns.size() ? source->cell(row, column) : "";
     return row < rows.size() && column < rows[row].size() ? rows[row][column] : "";
 }
 

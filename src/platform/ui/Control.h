@@ -1,6 +1,7 @@
 #pragma once
 // The controls a dialog owns, as plain data. A host draws them and writes the
 // user's input back; handlers read and change them; nothing here knows a toolkit.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,21 @@ struct Column {
     int width = 0;  // dialog units; 0 hides the column
 };
 
+// Rows a list shows without holding them as texts: a million records stay in
+// their owner's compact form, and a host asks only for the rows it draws.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual std::size_t rowCount() const = 0;
+    virtual std::string cell(std::size_t row, std::size_t column) const = 0;
+};
+
 struct ListView : Control {
     explicit ListView(int id) : Control(id, ControlKind::ListView) {}
     std::vector<Column> columns;
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> rows;  // empty while a source gives them
+    // Set before the dialog runs, so a host can draw it as a model of its own.
+    std::shared_ptr<const RowSource> source;
     std::vector<bool> selectedRows;  // one flag per row
     std::vector<bool> checkedRows;
     bool checkBoxes = false;
@@ -95,7 +107,11 @@ struct ListView : Control {
     // (-1: none); -1: the list shows no progress.
     int progressColumn = -1;
     std::vector<int> progress;  // one value per row
+    int topRow = -1;        // a row brought to the top of the view, with the focus; -1: none
 
+    std::size_t rowCount() const { return source ? source->rowCount() : rows.size(); }
+    // The rows come from the source from now on; no row is selected or ticked.
+    void setSource(std::shared_ptr<const RowSource> rowSource);
     void clearRows();
     void addRow(std::vector<std::string> cells);
     void setCell(std::size_t row, std::size_t column, std::string text);

@@ -1,0 +1,138 @@
+// The attendance records at the size of years of swipes: a query over
+// 1,000,000 records of 10,000 ticked persons, the result dialog drawn by the
+// Qt host, and its export as 20 workbooks. Each reports its ratio to its goal
+// (at most 1 s, 0.5 s and 10 s: a ratio of 1 or less meets it).
+//
+//   attendance_bench                 the benchmarks (QT_QPA_PLATFORM=offscreen)
+//   attendance_bench --peak DIR      one query over DIR's files; prints its peak memory
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "attendance/AttendQuery.h"
+#include "attendance/CAttendInfoDlg.h"
+#include "attendance/ExportTables.h"
+#include "attendance/UserInfoFile.h"
+#include "devsim/RecordFiles.h"
+#include "hosts/qt/DialogWindow.h"
+#include "hosts/qt/QtHost.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kPersons = 10000;
+constexpr std::size_t kSwipes = 1000000;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The terminal's two files, made once: a year of swipes from 2018-01-01.
+const testsupport::TempDir& files() {
+    static testsupport::TempDir dir;
+    static bool made = false;
+    if (!made) {
+        testsupport::WriteFile(dir.file("userinfo"), devsim::GeneratedPersonnel({{"persons", kPersons}}));
+        testsupport::WriteFile(dir.file("attendinfo"), devsim::GeneratedAttendance(
+                                                           {{"persons", kPersons}, {"swipes", kSwipes}, {"start", 1514764800 + 28800}, {"step", 31}}));
+        made = true;
+    }
+    return dir;
+}
+
+// Read the personnel list, tick everyone, query the whole year.
+attendance::AttendResult queryAll(const std::string& dir) {
+    auto persons = attendance::ReadUserInfoFile(dir + "/userinfo");
+    std::vector<attendance::TickedPerson> ticked;
+    for (const auto& p : persons->records) ticked.push_back({p.card, p.name});
+    return *attendance::QueryAttendanceFile(dir + "/attendinfo", ticked, "2018-01-01", "2018-12-31");
+}
+
+void BM_QueryMillionRecords(benchmark::State& state) {
+    const std::string dir = files().path();
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        attendance::AttendResult result = queryAll(dir);
+        double seconds = secondsSince(start);
+        total += seconds;
+        state.SetIterationTime(seconds);
+        if (result.size() != kSwipes) state.SkipWithError("the query lost records");
+    }
+    state.counters["ratio_to_1s"] = total / static_cast<double>(state.iterations());
+    // peak memory of a query in a fresh process, against three times the file
+    auto peak = testsupport::RunProcess({DEVMGR_BIN_DIR "/attendance_bench", "--peak", dir});
+    double peakBytes = std::atof(peak.out.c_str());
+    double fileBytes = static_cast<double>(std::filesystem::file_size(dir + "/attendinfo"));
+    state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["peak_ratio_to_3x_file"] = peakBytes / (3 * fileBytes);
+}
+BENCHMARK(BM_QueryMillionRecords)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ResultDialogDrawn(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "attendance_bench";
+    char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    hosts::qt::QtHost host;
+    attendance::AttendResult result = queryAll(files().path());
+    double total = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        attendance::CAttendInfoDlg dialog(host, std::move(result));
+        dialog.dispatch(0, platform::ui::Event::Init);
+        {
+            hosts::qt::DialogWindow window(host, dialog, nullptr);
+            window.show();
+            window.sync();
+            QApplication::processEvents();
+            (void)window.grab();  // drawn, not only laid out
+            double seconds = secondsSince(start);
+            total += seconds;
+            state.SetIterationTime(seconds);
+        }
+        result = queryAll(files().path());
+    }
+    state.counters["ratio_to_0.5s"] = total / static_cast<double>(state.iterations()) / 0.5;
+}
+BENCHMARK(BM_ResultDialogDrawn)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ExportMillionRows(benchmark::State& state) {
+    attendance::AttendResult result = queryAll(files().path());
+    double total = 0;
+    for (auto _ : state) {
+        testsupport::TempDir out;
+        auto start = Clock::now();
+        attendance::ExportOutcome written = attendance::ExportWorkbooks(out.file("records"), attendance::AttendanceTable(result));
+        double seconds = secondsSince(start);
+        total += seconds;
+        state.SetIterationTime(seconds);
+        if (!written.ok || written.files.size() != 20) state.SkipWithError("the export did not write 20 files");
+    }
+    state.counters["ratio_to_10s"] = total / static_cast<double>(state.iterations()) / 10;
+}
+BENCHMARK(BM_ExportMillionRows)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
+        attendance::AttendResult result = queryAll(argv[2]);
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%ld\n", usage.ru_maxrss * 1024L);  // kilobytes on Linux
+        return result.size() == kSwipes ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "attendance/DeviceFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace attendance {
+
+bool IsMacText(const std::string& mac) {
+    return mac.size() == kMacDigits &&
+           std::all_of(mac.begin(), mac.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::optional<DeviceFiles> DeviceFiles::ForMac(const std::string& programFolder, const std::string& mac) {
+    if (!IsMacText(mac)) return std::nullopt;
+    return DeviceFiles(mac, programFolder + "/" + mac, programFolder + "/Timer.ini");
+}
+
+bool DeviceFiles::makeFolder() const {
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    return std::filesystem::is_directory(m_folder, ec);
+}
+
+}  // namespace attendance

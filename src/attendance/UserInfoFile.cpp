@@ -1,0 +1,65 @@
+#include "attendance/UserInfoFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/Text.h"
+
+namespace attendance {
+namespace {
+
+std::int32_t int32At(const char* p) {
+    std::uint32_t v = static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
+                      static_cast<std::uint8_t>(p[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
+    return static_cast<std::int32_t>(v);
+}
+
+bool beyondAscii(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+std::string PersonnelName(std::string_view field) {
+    std::string_view bytes = platform::fieldText(field.data(), std::min(field.size(), kUserNameSize));
+    // Names GBK cannot hold keep the GBK reading, so what is shown and
+    // exported is what another reader of the file would show.
+    if (beyondAscii(bytes) && platform::isValidUtf8(bytes) &&
+        platform::gbkToUtf8(platform::utf8ToGbk(bytes)) == bytes)
+        return std::string(bytes);
+    return platform::gbkToUtf8(bytes);
+}
+
+UserInfoList ReadUserInfo(std::string_view bytes) {
+    UserInfoList list;
+    if (bytes.size() < kUserInfoVersionSize) return list;
+    list.hasVersion = true;
+    bytes.remove_prefix(kUserInfoVersionSize);
+    list.records.reserve(bytes.size() / kUserInfoRecordSize + 1);
+    while (!bytes.empty()) {
+        char record[kUserInfoRecordSize] = {};
+        std::size_t n = std::min(bytes.size(), kUserInfoRecordSize);
+        std::memcpy(record, bytes.data(), n);
+        bytes.remove_prefix(n);
+        std::string_view card = platform::fieldText(record + kUserCardOffset, kUserCardSize);
+        if (card.empty()) continue;
+        list.records.push_back({int32At(record), platform::deviceTextToUtf8(card),
+                                PersonnelName({record + kUserNameOffset, kUserNameSize})});
+    }
+    return list;
+}
+
+std::optional<UserInfoList> ReadUserInfoFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::string bytes(static_cast<std::size_t>(std::clamp<std::streamoff>(size, 0, kUserInfoFileMax)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return ReadUserInfo(bytes);
+}
+
+}  // namespace attendance

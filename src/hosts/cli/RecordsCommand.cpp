@@ -1,0 +1,63 @@
+#include "hosts/cli/RecordsCommand.h"
+
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "attendance/ExportTables.h"
+#include "attendance/ListText.h"
+#include "attendance/RecordsSteps.h"
+#include "hosts/cli/CliMain.h"
+#include "hosts/cli/CommandArgs.h"
+#include "platform/ProgramFolder.h"
+
+namespace hosts::cli {
+namespace {
+
+std::string date(CommandArgs& a, const std::string& option, const char* fallback) {
+    std::string value = a.takeValue(option);
+    if (value.empty()) return fallback;
+    if (!std::regex_match(value, std::regex(R"(\d{4}-\d{2}-\d{2})"))) throw UsageError(option + " is YYYY-MM-DD");
+    return value;
+}
+
+}  // namespace
+
+int RunRecordsCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost& host) {
+    CommandArgs a(args);
+    std::string mac = a.takeValue("--mac");
+    std::string out = a.takeValue("--out");
+    bool personnel = a.takeFlag("--personnel");
+    std::string from = date(a, "--from", "0000-00-00");
+    std::string to = date(a, "--to", "9999-99-99");
+    std::string cardList = a.takeValue("--cards");
+    if (out.empty()) throw UsageError("--out PATH is required");
+    auto files = attendance::DeviceFiles::ForMac(platform::ProgramFolder(), mac);
+    if (!files) throw UsageError("--mac must be 12 hexadecimal digits");
+    const auto& p = a.positional(2, 2);
+    command::DeviceEndpoint device = ParseDevice(p[0], p[1]);
+
+    attendance::RecordsCache cache(device.tcp, *files);
+    auto persons = attendance::LoadPersonnel(cache, cache.timeStamp(attendance::RecordsFile::Personnel), host);
+    if (!persons) return kExitFailed;
+
+    attendance::ExportOutcome written;
+    if (personnel) {
+        written = attendance::ExportWorkbooks(out, attendance::PersonnelTable(*persons));
+    } else {
+        // The persons of the cards named, in list order, as if ticked; all without --cards.
+        std::vector<std::string> cards = attendance::SplitList(cardList, ',');
+        std::set<std::string> wanted(cards.begin(), cards.end());
+        std::vector<attendance::TickedPerson> ticked;
+        for (const auto& person : *persons)
+            if (cardList.empty() || wanted.count(person.card)) ticked.push_back({person.card, person.name});
+        auto result = attendance::QueryRecords(cache, host, ticked, from, to);
+        if (!result) return kExitFailed;
+        written = attendance::ExportWorkbooks(out, attendance::AttendanceTable(*result));
+    }
+    for (const std::string& file : written.files) std::printf("%s\n", file.c_str());
+    if (!written.ok) host.messageBox(attendance::ExportMessage(written), "", platform::ui::MessageButtons::Ok);
+    return written.ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace hosts::cli

@@ -1,0 +1,96 @@
+#include "hosts/qt/RowSourceTable.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+
+#include "hosts/qt/ControlWidgets.h"
+
+namespace hosts::qt {
+
+int RowSourceModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_list.rowCount());
+}
+
+int RowSourceModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_list.columns.size());
+}
+
+QVariant RowSourceModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(m_list.cell(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
+}
+
+QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(m_list.columns.size()))
+        return {};
+    return QString::fromStdString(m_list.columns[static_cast<std::size_t>(section)].header);
+}
+
+void RowSourceModel::refresh() {
+    int rows = static_cast<int>(m_list.rowCount());
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    } else if (rows > 0) {
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    }
+}
+
+QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection) {
+    auto* table = new QTableView(parent);
+    auto* model = new RowSourceModel(list, table);
+    table->setModel(model);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(list.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    // every row as high as the first: the view never measures a million rows
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setShowGrid(true);
+    table->setWordWrap(false);
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [&list, table, onSelection = std::move(onSelection)] {
+                         std::vector<bool> flags(list.rowCount(), false);
+                         for (const auto& range : table->selectionModel()->selection())
+                             for (int r = range.top(); r <= range.bottom() && r < static_cast<int>(flags.size()); ++r)
+                                 flags[static_cast<std::size_t>(r)] = true;
+                         if (flags == list.selectedRows) return;
+                         list.selectedRows = std::move(flags);
+                         onSelection();
+                     });
+    return table;
+}
+
+void SyncRowSourceTable(const platform::ui::ListView& list, QTableView* table) {
+    static_cast<RowSourceModel*>(table->model())->refresh();
+    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
+        int width = list.columns[static_cast<std::size_t>(i)].width;
+        table->setColumnHidden(i, width == 0);
+        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
+    }
+    // the selection as runs of rows, not one range per row
+    QItemSelection selection;
+    const int rows = static_cast<int>(list.selectedRows.size());
+    const int lastColumn = static_cast<int>(list.columns.size()) - 1;
+    for (int r = 0; r < rows;) {
+        if (!list.selectedRows[static_cast<std::size_t>(r)]) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end + 1 < rows && list.selectedRows[static_cast<std::size_t>(end + 1)]) ++end;
+        selection.select(table->model()->index(r, 0), table->model()->index(end, lastColumn));
+        r = end + 1;
+    }
+    QSignalBlocker quiet(table->selectionModel());
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    table->viewport()->update();
+}
+
+}  // namespace hosts::qt
