@@ -32,6 +32,16 @@ nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumbe
     return {{"address", address}, {"record", {{"mac", mac}, {"deviceNumber", deviceNumber}, {"version", "3.1.2-3.9.8761"}}}};
 }
 
+nlohmann::json CommandOnlyLab(const std::string& address, int httpPort, const nlohmann::json& command) {
+    return {{"scan", nlohmann::json::array()},
+            {"hds", nlohmann::json::array()},
+            {"devices",
+             {{{"address", address},
+               {"answers", nlohmann::json::array()},
+               {"record", {{"mac", "00A1B2C3D4E5"}, {"httpPort", httpPort}}},
+               {"command", command}}}}};
+}
+
 std::string FromHex(const std::string& hex) {
     std::string out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));

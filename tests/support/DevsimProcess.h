@@ -38,6 +38,10 @@ private:
 // A device of a lab file with the given MAC and device number, answering "pc scan".
 nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address = "127.0.0.1");
 
+// A lab of one device at address that answers no search, only its command
+// channel on httpPort (devsim's "command" object).
+nlohmann::json CommandOnlyLab(const std::string& address, int httpPort, const nlohmann::json& command = nlohmann::json::object());
+
 std::string FromHex(const std::string& hex);
 
 }  // namespace testsupport

@@ -26,14 +26,7 @@ TEST(QtUpgradeDialog, NoCloseWhileUploadingProgressBarThenClosable) {
     qttest::OffscreenApplication application;
     platform::setTimingScale(0.05);
     const std::string ip = testsupport::LeaseLoopbackAddress();
-    testsupport::DevsimProcess sim({{"scan", nlohmann::json::array()},
-                                    {"hds", nlohmann::json::array()},
-                                    {"devices",
-                                     {{{"address", ip},
-                                       {"answers", nlohmann::json::array()},
-                                       {"record", {{"mac", "00A1B2C3D4E5"}, {"httpPort", 60005}}},
-                                       {"command", {{"upload_fault", {{"slow_ms", 40}}}}}}}}},
-                                   false);
+    testsupport::DevsimProcess sim(testsupport::CommandOnlyLab(ip, 60005, {{"upload_fault", {{"slow_ms", 40}}}}), false);
     testsupport::TempDir dir;
     std::string path = dir.file("HW10_K22_5.1.0380_A");
     testsupport::WriteFile(path, std::string(20 * 65536, 'p'));  // 20 packets, about 0.8 s
