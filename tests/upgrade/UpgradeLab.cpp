@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "support/DevsimProcess.h"
-#include "support/LoopbackLease.h"
 
 namespace upgradetest {
 
@@ -87,6 +86,6 @@ std::vector<json> UpgradeLab::received(std::size_t device) const {
     return out;
 }
 
-std::string UpgradeLab::UnusedAddress() { return testsupport::LeaseLoopbackAddress(); }
+std::string UpgradeLab::log() const { return testsupport::ReadFile(const_cast<UpgradeLab*>(this)->session().dir().file("Log.txt")); }
 
 }  // namespace upgradetest

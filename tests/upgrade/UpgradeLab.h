@@ -51,8 +51,8 @@ public:
     // What device i's upgrade side judged of every package it received.
     std::vector<json> received(std::size_t device) const;
 
-    // A loopback address where nothing listens.
-    static std::string UnusedAddress();
+    // The program's log as written so far.
+    std::string log() const;
 
 private:
     testsupport::OpResult keep(testsupport::OpResult r);
