@@ -33,6 +33,8 @@ private:
     std::vector<std::string> m_scan;
     std::vector<std::string> m_hds;
     std::vector<std::string> m_command;
+    mutable std::vector<nlohmann::json> m_journal;  // parsed so far
+    mutable std::size_t m_journalRead = 0;          // bytes of the file parsed so far
 };
 
 // A device of a lab file with the given MAC and device number, answering "pc scan".

@@ -27,7 +27,7 @@ std::string PackageBytes(std::size_t size, unsigned seed) {
     return out;
 }
 
-UpgradeLab::UpgradeLab(const std::vector<LabDevice>& devices) : SettingsLab(devices, kTimingScale) {}
+UpgradeLab::UpgradeLab(const std::vector<LabDevice>& devices) : SettingsLab(devices, kTimingScale, kTimeoutScale) {}
 
 std::string UpgradeLab::writePackage(const std::string& name, std::size_t size, unsigned seed) {
     std::string path = m_files.file(name);

@@ -24,7 +24,7 @@ namespace {
 
 TEST(QtUpgradeDialog, NoCloseWhileUploadingProgressBarThenClosable) {
     qttest::OffscreenApplication application;
-    platform::setTimingScale(0.05);
+    platform::setTimingScale(0.05, 1.0);
     const std::string ip = testsupport::LeaseLoopbackAddress();
     testsupport::DevsimProcess sim(testsupport::CommandOnlyLab(ip, 60005, {{"upload_fault", {{"slow_ms", 40}}}}), false);
     testsupport::TempDir dir;
