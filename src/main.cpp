@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
                 request.openButton = std::atoi(args[++i].c_str());
             else if (args[i] == "--device" && i + 1 < args.size())
                 request.device = args[++i];
+            else if (args[i] == "--then" && i + 1 < args.size())
+                request.thenButton = std::atoi(args[++i].c_str());
             else if (args[i] == "--all-devices")
                 request.allDevices = true;
             else if (args[i] == "--file" && i + 1 < args.size())
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--file PATH] [--delay MS]]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

@@ -128,6 +128,7 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     on(kFilterCombo, ui::Event::SelectionChanged, [this] { onFilterChange(); });
     on(kDeviceList, ui::Event::DoubleClicked, [this] { onRowDoubleClick(); });
     for (auto& action : BuiltinActions()) registerAction(std::move(action));
+    for (auto& action : AttendanceActionsAwaited()) registerAction(std::move(action));
 }
 
 CVantrelDlg::~CVantrelDlg() = default;

@@ -36,6 +36,10 @@ std::string baseUrl(const DeviceEndpoint& endpoint) {
 }  // namespace
 
 struct HttpRequest::State {
+    ~State() {
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+    }
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
@@ -99,16 +103,13 @@ bool connectFailed(CURL* curl, CURLcode rc) {
 
 }  // namespace
 
-HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& settings) : m_state(new State) {
+HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& settings) : m_state(std::make_unique<State>()) {
     checkAddress(endpoint);
     initCurlOnce();
     State& s = *m_state;
     s.settings = settings;
     s.curl = curl_easy_init();
-    if (!s.curl) {
-        delete m_state;
-        throw TransportError(CURLE_FAILED_INIT, "cannot start the HTTP client");
-    }
+    if (!s.curl) throw TransportError(CURLE_FAILED_INIT, "cannot start the HTTP client");
     CURL* c = s.curl;
     curl_easy_setopt(c, CURLOPT_URL, baseUrl(endpoint).c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.error);
@@ -121,19 +122,21 @@ HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& setting
     if (settings.idleTimeout.count() > 0) {
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_state);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_state.get());
     }
     if (settings.uploadBuffer > 0) curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, settings.uploadBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, m_state);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, m_state.get());
     // A body of any size goes out at once, never after a 100-continue round trip.
     addHeader("Expect:");
 }
 
-HttpRequest::~HttpRequest() {
-    curl_easy_cleanup(m_state->curl);
-    curl_slist_free_all(m_state->headers);
-    delete m_state;
+HttpRequest::~HttpRequest() = default;
+
+long HttpRequest::responseCode() const {
+    long status = 0;
+    curl_easy_getinfo(m_state->curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 void HttpRequest::addHeader(const std::string& line) {
@@ -160,7 +163,7 @@ long HttpRequest::post(const std::string& target, std::uint64_t size, const Body
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(c, CURLOPT_READDATA, m_state);
+    curl_easy_setopt(c, CURLOPT_READDATA, m_state.get());
     m_state->source = &source;
     long status = 0;
     try {

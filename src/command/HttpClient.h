@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ public:
     // returns the status. The body of the reply goes to sink.
     long get(const std::string& target, const BodySink& sink);
     long post(const std::string& target, std::string_view body, const BodySink& sink);
+    // The status of the reply being received, for a sink that must know it
+    // before the body ends; 0 before the status line has come.
+    long responseCode() const;
     // A body of size bytes read from source as the client sends it.
     long post(const std::string& target, std::uint64_t size, const BodySource& source, const BodySink& sink);
 
@@ -59,7 +63,7 @@ public:
 private:
     long perform(const std::string& target, const BodySink& sink);
 
-    State* m_state;
+    std::unique_ptr<State> m_state;
 };
 
 // Connects and sends head (a request line and headers) without reading

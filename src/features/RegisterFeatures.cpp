@@ -1,6 +1,7 @@
 #include "features/RegisterFeatures.h"
 
 #include "app/CVantrelDlg.h"
+#include "attendance/AttendanceActions.h"
 #include "settings/SettingsActions.h"
 #include "upgrade/UpgradeActions.h"
 
@@ -8,6 +9,7 @@ namespace features {
 
 void RegisterFeatures(app::CVantrelDlg& mainWindow) {
     for (auto& action : settings::SettingsActions()) mainWindow.registerAction(std::move(action));
+    for (auto& action : attendance::AttendanceActions()) mainWindow.registerAction(std::move(action));
     for (auto& action : upgrade::UpgradeActions()) mainWindow.registerAction(std::move(action));
 }
 

@@ -20,8 +20,10 @@ std::size_t gbkLength(std::string_view utf8);
 
 bool isValidUtf8(std::string_view text);
 
-// Text of unknown encoding from a device: kept when it is valid UTF-8,
-// otherwise read as GBK.
+// Text of unknown encoding from a device. UTF-8 in substance (more whole
+// multi-byte characters than broken spots) is kept: a character cut off by the
+// end of the bytes is dropped, each broken spot becomes U+FFFD. Anything else
+// is read as GBK.
 std::string deviceTextToUtf8(std::string_view bytes);
 
 // Cuts text to at most maxBytes without splitting a UTF-8 character.
@@ -38,5 +40,9 @@ std::string toUpperAscii(std::string_view text);
 // A number typed by a user or shown in a cell, read by its leading decimal
 // digits: "80" -> 80, "8080abc" -> 8080, "" or "x1" -> 0.
 int leadingNumber(std::string_view text);
+
+// The same with an optional sign in front, as a typed range check reads it:
+// "-1" -> -1, "+7" -> 7, "-" -> 0.
+int leadingSignedNumber(std::string_view text);
 
 }  // namespace platform

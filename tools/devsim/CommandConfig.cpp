@@ -93,6 +93,8 @@ ExportFault exportFault(const json& j) {
     f.disconnectAfter = j.value("disconnect_after", -1);
     f.silentAfter = j.value("silent_after", -1);
     f.noStartReply = j.value("no_start_reply", false);
+    f.startLength = j.value("start_length", 11);
+    if (f.startLength < 0 || f.startLength > 11) throw std::invalid_argument("start_length is 0 to 11");
     return f;
 }
 
@@ -136,6 +138,8 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.kernelBusy = state.value("kernelBusy", false);
         if (state.contains("checkresult")) cfg.checkResult = state.at("checkresult").get<std::string>();
         cfg.timestamps = paramsOf(state.value("timestamps", json::object()));
+        cfg.attendance = ParseAttendanceConfig(state.value("attendance", json::object()),
+                                               c.value("attendance_refusals", json::object()));
 
         const json replies = c.value("replies", json::object());
         for (const auto& [name, reply] : replies.items()) {

@@ -7,7 +7,9 @@
 //     "port": 0,                        // listen here instead of record.httpPort (0: any)
 //     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
 //               "password": "...", "ntp": {...}, "serialType": "0",
-//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"}},
+//               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000"},
+//               "attendance": {...}},              // see AttendanceTerminal.h
+//     "attendance_refusals": {...},
 //     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
 //     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},
 //     "export_packet": 65536,
@@ -21,7 +23,8 @@
 //                 "version_check": true, "update_kernel": "10000", "write_polls": 1,
 //                 "poll_without_result": false, "package": "/path/HW10_K22_5.1.0374_A"},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
-//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
+//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false,
+//                      "start_length": 11}
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all).
@@ -39,6 +42,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "devsim/AttendanceTerminal.h"
 #include "discovery/DeviceRecord.h"
 
 namespace devsim {
@@ -94,6 +98,7 @@ struct ExportFault {
     int disconnectAfter = -1;  // packets sent before the device drops the connection
     int silentAfter = -1;      // packets sent before the device stops sending
     bool noStartReply = false; // never answers the start request
+    int startLength = 11;      // L of the start reply, cut short below 11
 };
 
 // A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).
@@ -124,6 +129,7 @@ struct CommandConfig {
     // false: uploaded bytes are counted and dropped, as a benchmark's plain
     // receiver drops them; the journal then shows each file's size only
     bool keepFiles = true;
+    AttendanceConfig attendance;
 };
 
 // Throws std::runtime_error on a malformed "command" object.

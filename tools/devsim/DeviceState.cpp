@@ -54,7 +54,8 @@ DeviceState::DeviceState(const std::string& address, const CommandConfig& config
       m_password(config.password),
       m_ntp(config.ntp),
       m_serialType(config.serialType),
-      m_kernelBusy(config.kernelBusy) {}
+      m_kernelBusy(config.kernelBusy),
+      m_attendance(config.attendance) {}
 
 CommandAnswer DeviceState::handle(const std::string& name, const Params& request) {
     if (auto canned = m_config.replies.find(name); canned != m_config.replies.end()) {
@@ -119,6 +120,8 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
             if (k != "result") m_ntp[k] = v;
     } else if (name == "5027") {
         reply = m_ntp;  // the whole reply is the table
+    } else if (auto attendance = m_attendance.handle(name, request)) {
+        reply = std::move(*attendance);
     } else {
         return {};
     }
@@ -134,7 +137,7 @@ std::string DeviceState::stateJson() const {
                         {"password", m_password}, {"ntp", m_ntp},
                         {"serialType", m_serialType}, {"kernelBusy", m_kernelBusy},
                         {"rebootParams", m_rebootParams}, {"clock", static_cast<long long>(clock)},
-                        {"restarts", m_restarts}};
+                        {"restarts", m_restarts}, {"attendance", m_attendance.json()}};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

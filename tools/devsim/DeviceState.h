@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "devsim/AttendanceTerminal.h"
 #include "devsim/CommandConfig.h"
 #include "devsim/Journal.h"
 #include "devsim/UpgradeSide.h"
@@ -92,6 +93,7 @@ private:
     std::string m_image;
     std::size_t m_imageReceived = 0;
     std::atomic<bool> m_exporting{false};
+    AttendanceTerminal m_attendance;
 };
 
 }  // namespace devsim

@@ -197,12 +197,13 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     std::uint32_t count = static_cast<std::uint32_t>((file.size() + packet - 1) / packet);
 
     std::string start;
-    putU32(start, 11);
+    putU32(start, static_cast<std::uint32_t>(f.startLength));
     start += static_cast<char>(f.kind >= 0 ? f.kind : kind);
     start += static_cast<char>(kExportStart);
     start += static_cast<char>(status);
     putU32(start, f.fileSize >= 0 ? static_cast<std::uint32_t>(f.fileSize) : static_cast<std::uint32_t>(file.size()));
     putU32(start, count);
+    start.resize(4 + static_cast<std::size_t>(f.startLength));
     bool ok = c.sendAll(start);
 
     std::string frame;

@@ -16,7 +16,10 @@ nlohmann::json indicesOf(const std::vector<bool>& flags) {
 
 nlohmann::json ControlState(const Control& c) {
     nlohmann::json j = {{"kind", KindName(c.kind())}, {"text", c.text}, {"enabled", c.enabled}, {"visible", c.visible}};
-    if (auto* box = dynamic_cast<const CheckBox*>(&c)) j["checked"] = box->checked;
+    if (auto* box = dynamic_cast<const CheckBox*>(&c)) {
+        j["checked"] = box->checked;
+        j["push_like"] = box->pushLike;
+    }
     if (auto* combo = dynamic_cast<const ComboBox*>(&c)) {
         j["items"] = combo->items;
         j["selected"] = combo->selected;
@@ -42,9 +45,11 @@ nlohmann::json ControlState(const Control& c) {
         j["range"] = {bar->minimum, bar->maximum};
     }
     if (auto* panel = dynamic_cast<const PlayerPanel*>(&c)) j["channel"] = panel->channel;
+    if (auto* picker = dynamic_cast<const TimePicker*>(&c)) j["seconds"] = picker->seconds;
     if (auto* edit = dynamic_cast<const Edit*>(&c)) {
         j["password"] = edit->password;
         j["read_only"] = edit->readOnly;
+        j["multi_line"] = edit->multiLine;
     }
     return j;
 }

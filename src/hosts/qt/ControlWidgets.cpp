@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,6 +121,13 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         }
         case ControlKind::Edit: {
             auto& model = static_cast<Edit&>(control);
+            if (model.multiLine) {
+                auto* m = new QPlainTextEdit(parent);
+                m->setFixedHeight(m->fontMetrics().height() * 3 + 12);
+                QObject::connect(m, &QPlainTextEdit::textChanged, [&model, m] { model.text = s(m->toPlainText()); });
+                w = m;
+                break;
+            }
             auto* e = new QLineEdit(parent);
             if (model.password) e->setEchoMode(QLineEdit::Password);
             if (model.numeric) e->setValidator(new QIntValidator(0, 2147483647, e));
@@ -141,7 +149,9 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::Radio: {
             auto& model = static_cast<CheckBox&>(control);
             QAbstractButton* b = control.kind() == ControlKind::Radio ? static_cast<QAbstractButton*>(new QRadioButton(parent))
-                                                                      : new QCheckBox(parent);
+                                 : model.pushLike ? static_cast<QAbstractButton*>(new QPushButton(parent))
+                                                  : new QCheckBox(parent);
+            b->setCheckable(true);
             b->setAutoExclusive(false);
             QObject::connect(b, &QAbstractButton::clicked, [&model, sink, id](bool on) {
                 model.checked = on;
@@ -209,12 +219,18 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::Slider: {
             auto& model = static_cast<Slider&>(control);
             auto* sl = new QSlider(Qt::Horizontal, parent);
+            sl->setTickPosition(QSlider::TicksBelow);
+            sl->setMinimumWidth(120);
+            QObject::connect(sl, &QSlider::sliderMoved, [&model, sink, id](int pos) {
+                model.pos = pos;
+                sink(id, Event::SliderMoving);
+            });
             QObject::connect(sl, &QSlider::sliderReleased, [&model, sl, sink, id] {
                 model.pos = sl->value();
                 sink(id, Event::SliderReleased);
             });
             QObject::connect(sl, &QSlider::actionTriggered, [&model, sl, sink, id](int action) {
-                if (action == QAbstractSlider::SliderMove) return;  // dragging: the release reports it
+                if (action == QAbstractSlider::SliderMove) return;  // dragging: sliderMoved reports it
                 model.pos = sl->sliderPosition();
                 sink(id, Event::SliderStep);
             });
@@ -230,9 +246,12 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             break;
         }
         case ControlKind::TimePicker: {
+            auto& model = static_cast<TimePicker&>(control);
             auto* t = new QTimeEdit(parent);
-            t->setDisplayFormat("HH:mm:ss");
-            QObject::connect(t, &QTimeEdit::timeChanged, [&control](QTime time) { control.text = s(time.toString("HH:mm:ss")); });
+            t->setDisplayFormat(model.seconds ? "HH:mm:ss" : "HH:mm");
+            // a picker without seconds keeps them at 00, whatever the widget held
+            QObject::connect(t, &QTimeEdit::timeChanged,
+                             [&model](QTime time) { model.text = s(time.toString(model.seconds ? "HH:mm:ss" : "HH:mm:00")); });
             w = t;
             break;
         }
@@ -259,6 +278,11 @@ void SyncControlWidget(const Control& control, QWidget* w) {
     switch (control.kind()) {
         case ControlKind::Button: static_cast<QPushButton*>(w)->setText(q(control.text)); break;
         case ControlKind::Edit: {
+            if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+                if (m->toPlainText() != q(control.text)) m->setPlainText(q(control.text));
+                m->setReadOnly(static_cast<const Edit&>(control).readOnly);
+                break;
+            }
             auto* e = static_cast<QLineEdit*>(w);
             if (e->text() != q(control.text)) e->setText(q(control.text));
             e->setReadOnly(static_cast<const Edit&>(control).readOnly);

@@ -70,7 +70,21 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
             if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
             // the dialog runs nested inside the press; the picture is taken once it is up
-            QTimer::singleShot(screenshot.delayMs, shoot);
+            if (screenshot.thenButton == 0)
+                QTimer::singleShot(screenshot.delayMs, shoot);
+            else
+                QTimer::singleShot(500, [&host, &screenshot, shoot] {
+                    DialogWindow* dialog = host.topWindow();
+                    for (platform::ui::Control* c : dialog->model().allControls())
+                        if (auto* rows = dynamic_cast<platform::ui::ListView*>(c); rows && !rows->rows.empty()) {
+                            rows->selectOnly(0);
+                            break;
+                        }
+                    QTimer::singleShot(500, shoot);
+                    host.dispatch(*dialog, screenshot.thenButton, platform::ui::Event::Clicked);
+                    dialog->model().end(platform::ui::IDCANCEL);
+                    dialog->sync();
+                });
             host.dispatch(*window, screenshot.openButton, platform::ui::Event::Clicked);
             mainWindow.end(platform::ui::IDCANCEL);
             window->sync();

@@ -47,6 +47,7 @@ struct Edit : Control {
     bool password = false;
     bool readOnly = false;
     bool numeric = false;
+    bool multiLine = false;
     int maxLength = 0;  // 0: no limit
 };
 
@@ -61,6 +62,7 @@ struct CheckBox : Control {
         text = std::move(caption);
     }
     bool checked = false;
+    bool pushLike = false;  // drawn as a button that stays pressed while ticked
 };
 
 // Combo box or list box: items and the selected position (-1: none). A
@@ -116,9 +118,10 @@ struct DatePicker : Control {
     explicit DatePicker(int id) : Control(id, ControlKind::DatePicker) {}
 };
 
-// "HH:MM:SS"
+// "HH:MM:SS"; a picker without seconds keeps them at 00.
 struct TimePicker : Control {
     explicit TimePicker(int id) : Control(id, ControlKind::TimePicker) {}
+    bool seconds = true;
 };
 
 struct ProgressBar : Control {

@@ -25,7 +25,8 @@ enum class Event {
     DoubleClicked,     // a list-view row
     SelectionChanged,  // combo, list box, list view
     TextChanged,
-    SliderStep,
+    SliderMoving,      // dragged, not yet let go
+    SliderStep,        // moved by a key or a click beside the thumb
     SliderReleased,
     MouseDown,
     MouseUp,

@@ -1,0 +1,26 @@
+#include "attendance/SettingWrite.h"
+
+#include "command/TcpExchange.h"
+
+namespace attendance {
+
+bool ExchangeSucceeded(const command::TcpEndpoint& endpoint, const command::CommandParams& request, std::int32_t code,
+                       command::CommandParams* reply) {
+    command::CommandParams answer;
+    command::TcpExchange(endpoint, request, answer, code);
+    bool ok = answer["result"] == command::kResultSucceeded;
+    if (reply) *reply = std::move(answer);
+    return ok;
+}
+
+void WriteClosingOnSuccess(platform::ui::Dialog& dialog, const command::TcpEndpoint& endpoint,
+                           const command::CommandParams& request, std::int32_t code) {
+    if (ExchangeSucceeded(endpoint, request, code)) {
+        dialog.host().messageBox("设置成功", "", platform::ui::MessageButtons::Ok);
+        dialog.end(platform::ui::IDOK);
+    } else {
+        dialog.host().messageBox("设置失败", "", platform::ui::MessageButtons::Ok);
+    }
+}
+
+}  // namespace attendance
