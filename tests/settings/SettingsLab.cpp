@@ -6,7 +6,7 @@
 
 namespace settingstest {
 
-SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale) {
+SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale, double timeoutScale) {
     json list = json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         m_ips.push_back(testsupport::LeaseLoopbackAddress());
@@ -19,8 +19,13 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
     }
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
-    m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, timingScale));
-    if (search().size() != devices.size()) throw std::runtime_error("the search did not find every device");
+    auto options = testsupport::LoopbackSearchOptions(*m_sim, timingScale);
+    if (timeoutScale >= 0) options.insert(options.end(), {"--timeout-scale", std::to_string(timeoutScale)});
+    m_session = std::make_unique<testsupport::AutomationSession>(options);
+    // a reply that comes after a scaled-down pass on a loaded machine is caught by the next search
+    std::size_t found = 0;
+    for (int attempt = 0; attempt < 3 && found != devices.size(); ++attempt) found = search().size();
+    if (found != devices.size()) throw std::runtime_error("the search did not find every device");
 }
 
 json SettingsLab::search() {

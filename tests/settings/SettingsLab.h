@@ -31,8 +31,9 @@ struct FormCommand {
 
 class SettingsLab {
 public:
-    // timingScale: every wait of devmgr scaled by it.
-    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02);
+    // timingScale: every wait of devmgr scaled by it; timeoutScale >= 0 scales
+    // the time-outs for a device's answer apart from the waits.
+    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02, double timeoutScale = -1);
 
     testsupport::AutomationSession& session() { return *m_session; }
     // The list row of device i (rows follow the lab's MACs, whatever order replies came in).

@@ -1,5 +1,7 @@
 #include "support/DevsimProcess.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,17 +21,35 @@ DevsimProcess::DevsimProcess(const nlohmann::json& lab, bool keepJournal) {
 }
 
 std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) const {
-    std::vector<nlohmann::json> out;
-    std::istringstream in(ReadFile(m_dir.file("journal.jsonl")));
-    for (std::string line; std::getline(in, line);) {
-        auto entry = nlohmann::json::parse(line);
-        if (proto.empty() || entry.at("proto") == proto) out.push_back(std::move(entry));
+    // Only what was added since the last call is read and parsed: journals of
+    // megabyte uploads are asked again and again by one test.
+    std::ifstream in(m_dir.file("journal.jsonl"), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(m_journalRead));
+    std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t end = added.rfind('\n');  // a line still being written waits for the next call
+    if (end != std::string::npos) {
+        std::istringstream lines(added.substr(0, end + 1));
+        for (std::string line; std::getline(lines, line);) m_journal.push_back(nlohmann::json::parse(line));
+        m_journalRead += end + 1;
     }
+    std::vector<nlohmann::json> out;
+    for (const auto& entry : m_journal)
+        if (proto.empty() || entry.at("proto") == proto) out.push_back(entry);
     return out;
 }
 
 nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address) {
     return {{"address", address}, {"record", {{"mac", mac}, {"deviceNumber", deviceNumber}, {"version", "3.1.2-3.9.8761"}}}};
+}
+
+nlohmann::json CommandOnlyLab(const std::string& address, int httpPort, const nlohmann::json& command) {
+    return {{"scan", nlohmann::json::array()},
+            {"hds", nlohmann::json::array()},
+            {"devices",
+             {{{"address", address},
+               {"answers", nlohmann::json::array()},
+               {"record", {{"mac", "00A1B2C3D4E5"}, {"httpPort", httpPort}}},
+               {"command", command}}}}};
 }
 
 std::string FromHex(const std::string& hex) {

@@ -33,10 +33,16 @@ private:
     std::vector<std::string> m_scan;
     std::vector<std::string> m_hds;
     std::vector<std::string> m_command;
+    mutable std::vector<nlohmann::json> m_journal;  // parsed so far
+    mutable std::size_t m_journalRead = 0;          // bytes of the file parsed so far
 };
 
 // A device of a lab file with the given MAC and device number, answering "pc scan".
 nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address = "127.0.0.1");
+
+// A lab of one device at address that answers no search, only its command
+// channel on httpPort (devsim's "command" object).
+nlohmann::json CommandOnlyLab(const std::string& address, int httpPort, const nlohmann::json& command = nlohmann::json::object());
 
 std::string FromHex(const std::string& hex);
 

@@ -17,7 +17,8 @@ struct CliRun {
 CliRun runUpgrade(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {testsupport::BinPath("devmgr"), "upgrade"};
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--timing-scale", std::to_string(kTimingScale), "--log-file", "/dev/null"});
+    argv.insert(argv.end(), {"--timing-scale", std::to_string(kTimingScale), "--timeout-scale",
+                             std::to_string(kTimeoutScale), "--log-file", "/dev/null"});
     testsupport::ChildProcess p(argv, false);
     CliRun run{0, {}};
     std::string line;

@@ -145,18 +145,28 @@ TEST(KernelUpgrade, FlashIsGivenAllItsPollsAndNoMore) {
     testsupport::TempDir dir;
     std::string path = dir.file(kKernelName);
     testsupport::WriteFile(path, PackageBytes(5000, 3));
+    LabDevice cutting = Device(80, "V_5.1.0380", upgradeOf(path));
+    cutting.command["http_fault"] = {{"close", true}, {"only", {"CheckKernelWriteStatus"}}, {"times", 2}};
     UpgradeLab lab({Device(80, "V_5.1.0380", upgradeOf(path, {{"write_polls", 301}})),
                     Device(80, "V_5.1.0380", upgradeOf(path, {{"write_polls", 0}})),
-                    Device(80, "V_5.1.0380", upgradeOf(path, {{"write_polls", 0}, {"poll_without_result", true}}))});
-    lab.press(kKernelButton, {0, 1, 2}, path);
+                    Device(80, "V_5.1.0380", upgradeOf(path, {{"write_polls", 0}, {"poll_without_result", true}})),
+                    cutting});
+    lab.press(kKernelButton, {0, 1, 2, 3}, path);
     ASSERT_TRUE(lab.waitForWorkers(60000));
     EXPECT_EQ(lab.statusOf(0), "Update succ");
     EXPECT_EQ(lab.statusOf(1), "还没烧写完成，设备Flash存在问题");
     EXPECT_EQ(lab.statusOf(2), "还没烧写完成，设备Flash存在问题");  // no result keeps UpdateKernel's
     for (std::size_t d = 0; d < 3; ++d) EXPECT_EQ(count(lab.commandNames(d), "CheckKernelWriteStatus"), 301) << d;
+    // two polls cut off by the device are logged and polling goes on
+    EXPECT_EQ(lab.statusOf(3), "Update succ");
+    EXPECT_EQ(count(lab.commandNames(3), "CheckKernelWriteStatus"), 3);
     // every poll carries UpdateKernel's parameters again
     EXPECT_NE(bodyOf(lab, 0, "CheckKernelWriteStatus").find("kernelSize=5000"), std::string::npos);
     lab.close();
+    std::string log = lab.log();
+    std::size_t first = log.find("LINE :262 , Log:CheckKernelWriteStatus Unknow Exception occur!::");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("LINE :262 , Log:CheckKernelWriteStatus", first + 1), std::string::npos);
 }
 
 TEST(KernelUpgrade, RefusalsOfTheAnnouncementSendNoImageAndACutUploadFails) {
@@ -171,8 +181,11 @@ TEST(KernelUpgrade, RefusalsOfTheAnnouncementSendNoImageAndACutUploadFails) {
     LabDevice cutting = Device(8080, "V_5.1.0380", upgradeOf(path));
     cutting.command["http_fault"] = {{"disconnect_after_bytes", 200000}};  // inside the first image piece
     devices.push_back(cutting);
+    LabDevice closing = Device(8080, "V_5.1.0380", upgradeOf(path));
+    closing.command["http_fault"] = {{"close", true}, {"only", {"UpdateKernel"}}};
+    devices.push_back(closing);
     UpgradeLab lab(devices);
-    lab.press(kKernelButton, {0, 1, 2, 3}, path);
+    lab.press(kKernelButton, {0, 1, 2, 3, 4}, path);
     ASSERT_TRUE(lab.waitForWorkers());
     for (std::size_t d = 0; d < 3; ++d) {
         EXPECT_EQ(lab.statusOf(d), refusals[d].second);
@@ -182,7 +195,10 @@ TEST(KernelUpgrade, RefusalsOfTheAnnouncementSendNoImageAndACutUploadFails) {
     EXPECT_EQ(lab.statusOf(3), "Upload File Fail");
     EXPECT_TRUE(lab.received(3).empty());
     EXPECT_EQ(count(lab.commandNames(3), "CheckKernelWriteStatus"), 0);
+    EXPECT_EQ(lab.statusOf(4), "Can not connect the device");
+    EXPECT_EQ(count(lab.commandNames(4), "formUploadImage"), 0);
     lab.close();
+    EXPECT_NE(lab.log().find("LINE :196 , Log:UpdateKernel Unknow Exception occur!::"), std::string::npos);
 }
 
 TEST(AppUpgrade, CheckResultsStopOnlyTheirOwnDevice) {
@@ -230,6 +246,8 @@ TEST(AppUpgrade, OneUnreachableDeviceStopsNoOther) {
     EXPECT_EQ(lab.statusOf(1), "Can not connect the devices");
     EXPECT_EQ(lab.statusOf(2), "Upload success,Device reboot later");
     lab.close();
+    EXPECT_NE(lab.log().find("FILE :vantrel\\UpdateRateDlg , LINE :38 , Log:checkallversion Unknow Exception occur!::"),
+              std::string::npos) << lab.log();
 }
 
 TEST(AppUpgrade, ABusyDeviceIsLeftAloneAndAMissingPackageIsNotSent) {

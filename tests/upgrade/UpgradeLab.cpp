@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "support/DevsimProcess.h"
-#include "support/LoopbackLease.h"
 
 namespace upgradetest {
 
@@ -28,7 +27,7 @@ std::string PackageBytes(std::size_t size, unsigned seed) {
     return out;
 }
 
-UpgradeLab::UpgradeLab(const std::vector<LabDevice>& devices) : SettingsLab(devices, kTimingScale) {}
+UpgradeLab::UpgradeLab(const std::vector<LabDevice>& devices) : SettingsLab(devices, kTimingScale, kTimeoutScale) {}
 
 std::string UpgradeLab::writePackage(const std::string& name, std::size_t size, unsigned seed) {
     std::string path = m_files.file(name);
@@ -87,6 +86,6 @@ std::vector<json> UpgradeLab::received(std::size_t device) const {
     return out;
 }
 
-std::string UpgradeLab::UnusedAddress() { return testsupport::LeaseLoopbackAddress(); }
+std::string UpgradeLab::log() const { return testsupport::ReadFile(const_cast<UpgradeLab*>(this)->session().dir().file("Log.txt")); }
 
 }  // namespace upgradetest

@@ -19,6 +19,10 @@ enum : int { kColVersion = 1, kColIp = 4, kColStatus = 5, kColPort = 6 };
 
 // The upgrade waits, scaled: 60 s -> 600 ms, 180 s -> 1.8 s, polls 10 ms apart.
 inline constexpr double kTimingScale = 0.01;
+// The time-outs for an answer stay long: no test here waits one out (an
+// unreachable device refuses at once), and a sanitizer's slowness must not
+// turn a slow answer into a failure.
+inline constexpr double kTimeoutScale = 1.0;
 
 // A device on port with the version text its search reply carries; upgrade
 // is devsim's "upgrade" object, state its "state".
@@ -51,8 +55,8 @@ public:
     // What device i's upgrade side judged of every package it received.
     std::vector<json> received(std::size_t device) const;
 
-    // A loopback address where nothing listens.
-    static std::string UnusedAddress();
+    // The program's log as written so far.
+    std::string log() const;
 
 private:
     testsupport::OpResult keep(testsupport::OpResult r);

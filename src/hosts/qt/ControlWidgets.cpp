@@ -61,6 +61,9 @@ void syncTable(const ListView& list, QTableWidget* table) {
         table->setColumnHidden(i, width == 0);
         if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
     }
+    // a dialog sets its progress column at initialisation, after the widget exists
+    if (list.progressColumn >= 0 && !dynamic_cast<ProgressDelegate*>(table->itemDelegateForColumn(list.progressColumn)))
+        table->setItemDelegateForColumn(list.progressColumn, new ProgressDelegate(table));
     const int rows = static_cast<int>(list.rows.size());
     table->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
@@ -203,7 +206,6 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             t->horizontalHeader()->setHighlightSections(false);
             t->setShowGrid(true);
             t->setWordWrap(false);
-            if (model.progressColumn >= 0) t->setItemDelegateForColumn(model.progressColumn, new ProgressDelegate(t));
             QObject::connect(t, &QTableWidget::itemSelectionChanged, [&model, t, sink, id] {
                 std::vector<bool> flags(model.rows.size(), false);
                 for (const auto& index : t->selectionModel()->selectedRows())

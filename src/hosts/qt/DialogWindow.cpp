@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWindow>
 
 #include "hosts/qt/QtHost.h"
 
@@ -115,12 +116,18 @@ void DialogWindow::syncCloseBox() {
     bool enabled = m_model.closeBoxEnabled();
     if (enabled == m_closeBoxShown) return;
     m_closeBoxShown = enabled;
-    bool shown = isVisible();
+    Qt::WindowFlags flags = windowFlags();
     // the window manager honours the close hint only on a customised frame
-    setWindowFlag(Qt::CustomizeWindowHint, !enabled);
-    setWindowFlag(Qt::WindowTitleHint, true);
-    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
-    if (shown) show();  // changing the flags hides the window
+    flags.setFlag(Qt::CustomizeWindowHint, !enabled);
+    flags.setFlag(Qt::WindowTitleHint, true);
+    flags.setFlag(Qt::WindowCloseButtonHint, enabled);
+    if (isVisible() && windowHandle()) {
+        // setWindowFlags would hide the window, and a hidden dialog ends its modal run
+        overrideWindowFlags(flags);
+        windowHandle()->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {

@@ -18,13 +18,17 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     bar.minimum = 0;
     bar.maximum = 100;
     bar.progress = percent;
-    bar.text = QString("%1  %2%").arg(index.data(Qt::DisplayRole).toString()).arg(percent);
-    bar.textVisible = true;
-    bar.textAlignment = Qt::AlignCenter;
+    bar.textVisible = false;
     bar.state = option.state | QStyle::State_Horizontal;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+    // the text where the other cells start theirs: a wide status column is seldom seen whole
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(option.rect.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QString("%1  %2%").arg(index.data(Qt::DisplayRole).toString()).arg(percent));
+    painter->restore();
 }
 
 }  // namespace hosts::qt

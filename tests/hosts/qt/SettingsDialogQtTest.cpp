@@ -26,13 +26,7 @@ TEST(QtSettingsDialog, PageControlsAreDrawnInTheContainerAndRunThePagesHandlers)
     platform::setTimingScale(0.05);
     const std::string ip = testsupport::LeaseLoopbackAddress();
     // a device on another port than 80, without a master server: its field starts disabled
-    testsupport::DevsimProcess sim({{"scan", nlohmann::json::array()},
-                                    {"hds", nlohmann::json::array()},
-                                    {"devices",
-                                     {{{"address", ip},
-                                       {"answers", nlohmann::json::array()},
-                                       {"record", {{"mac", "00A1B2C3D4E5"}, {"httpPort", 8080}}},
-                                       {"command", nlohmann::json::object()}}}}});
+    testsupport::DevsimProcess sim(testsupport::CommandOnlyLab(ip, 8080));
 
     hosts::qt::QtHost host;
     settings::CConfigManagerDLG dialog(host, ip, 8080);
