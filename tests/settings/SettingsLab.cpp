@@ -20,7 +20,11 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
     m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, 0.02));
-    if (search().size() != devices.size()) throw std::runtime_error("the search did not find every device");
+    // the scaled search waits only milliseconds for replies; on a loaded machine
+    // a reply can miss them, so a few searches are allowed before giving up
+    bool found = false;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) found = search().size() == devices.size();
+    if (!found) throw std::runtime_error("the search did not find every device");
 }
 
 json SettingsLab::search() {
