@@ -165,7 +165,8 @@ TEST(ClassSpeakerDialog, MissingValuesDisableTheirControlsShortListsLeaveCellsEm
     SettingsLab lab({Terminal({{"classids", "11&12&13"}, {"classnames", "一班"}, {"audionos", "&4"},
                                {"audiotests", ""}, {"audiofreqs", ""}, {"volumes", {{"0", "99"}}}}),
                      Terminal({{"classids", "11"}, {"audiotests", "1"}, {"volumes", {{"0", "x"}}}}),
-                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}}}})});
+                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}}}}),
+                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}, {"after", 1}}}})});
     lab.press(kSpeakerButton, 0);
     EXPECT_EQ(lab.state(kClasses).at("rows"), (json{{"1", "11", "一班", ""}, {"2", "12", "", "4"}, {"3", "13", "", ""}}));
     EXPECT_FALSE(lab.state(kTest).at("enabled"));
@@ -191,6 +192,23 @@ TEST(ClassSpeakerDialog, MissingValuesDisableTheirControlsShortListsLeaveCellsEm
     EXPECT_TRUE(lab.state(kClasses).at("rows").empty());
     EXPECT_EQ(lab.select(kSpeaker, 3).messages(), (Messages{"版本不支持"}));
     EXPECT_EQ(lab.state(kVolume).at("pos"), 0);
+    closeBox(lab);
+    lab.session().openerReply();
+
+    // answered at opening, silent afterwards: the volume stays, a binding stays open and the row as it was
+    lab.press(kSpeakerButton, 3);
+    EXPECT_EQ(lab.select(kSpeaker, 2).messages(), (Messages{"版本不支持"}));
+    EXPECT_EQ(lab.state(kRelated).at("text"), "一班  二班  ");
+    EXPECT_EQ(lab.state(kVolume).at("pos"), 4);
+    EXPECT_EQ(slider(lab, kVolume, 6, "release").messages(), (Messages{"版本不支持"}));
+    lab.session().send({{"op", "select_rows"}, {"id", kClasses}, {"rows", {0}}});
+    lab.session().sendOpening({{"op", "click"}, {"id", kBind}});
+    lab.setText(kSpeakers, "7");
+    EXPECT_EQ(lab.click(kSet).messages(), (Messages{"版本不支持", "设置失败!"}));
+    EXPECT_EQ(lab.caption(), "设置");
+    lab.click(kCancel);
+    lab.session().openerReply();
+    EXPECT_EQ(lab.state(kClasses).at("rows")[0][3], "1,2");
     closeBox(lab);
     lab.session().openerReply();
 }

@@ -21,10 +21,13 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
     m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, 0.02));
     // the scaled search waits only milliseconds for replies; on a loaded machine
-    // a reply can miss them, so a few searches are allowed before giving up
-    bool found = false;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) found = search().size() == devices.size();
-    if (!found) throw std::runtime_error("the search did not find every device");
+    // a reply can miss them, so more searches are allowed before giving up
+    constexpr int kSearches = 20;
+    std::size_t found = 0;
+    for (int attempt = 0; attempt < kSearches && found != devices.size(); ++attempt) found = search().size();
+    if (found != devices.size())
+        throw std::runtime_error("the search found " + std::to_string(found) + " of " + std::to_string(devices.size()) +
+                                 " devices");
 }
 
 json SettingsLab::search() {

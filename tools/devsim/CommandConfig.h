@@ -17,13 +17,14 @@
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
 //                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1},
 //     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
-//                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1},
+//                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1, "after": 0},
 //     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
 //                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
 //   }
 //
-// "times" applies a fault to the first N matching requests only (-1: all).
+// "times" applies a fault to the first N matching requests only (-1: all);
+// "after" spares the first N matching TCP requests (a read answered, the write not).
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,7 @@ struct TcpFault {
     long length = -1;        // this length field instead of the true one
     std::vector<int> codes;  // codes it applies to; empty: all
     int times = -1;
+    int after = 0;           // matching requests answered before the fault starts
 };
 
 struct UploadFault {
