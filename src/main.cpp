@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devmgr: %s\n", error.c_str());
         return hosts::cli::kExitUsage;
     }
-    platform::setTimingScale(options.timingScale);
+    platform::setTimingScale(options.timingScale, options.timeoutScale < 0 ? options.timingScale : options.timeoutScale);
 
     if (!args.empty() && args[0] == "--automation") {
         if (args.size() > 1) {
@@ -44,11 +44,17 @@ int main(int argc, char** argv) {
                 request.device = args[++i];
             else if (args[i] == "--then" && i + 1 < args.size())
                 request.thenButton = std::atoi(args[++i].c_str());
+            else if (args[i] == "--all-devices")
+                request.allDevices = true;
+            else if (args[i] == "--file" && i + 1 < args.size())
+                request.file = args[++i];
+            else if (args[i] == "--delay" && i + 1 < args.size())
+                request.delayMs = std::atoi(args[++i].c_str());
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP] [--then BUTTON]]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

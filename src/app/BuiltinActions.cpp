@@ -62,12 +62,34 @@ void OpenDeviceView(ActionContext& c, const std::string& ip, bool fromDoubleClic
     }
 }
 
+namespace {
+
+void featureNotAvailable(ActionContext& c) {
+    c.host.messageBox(tr("该功能尚未提供", "This function is not available yet"), "");
+}
+
+}  // namespace
+
 std::vector<DeviceAction> BuiltinActions() {
     return {
         {kRebootButton, ActionChecks::Usual, reboot},
         {kCopyNumberButton, ActionChecks::SelectOnly, copyDeviceNumber},
         {kLogButton, ActionChecks::Usual, downloadLog},
         {kLocalVideoButton, ActionChecks::SelectOnly, [](ActionContext& c) { OpenDeviceView(c, c.ip, false); }},
+    };
+}
+
+std::vector<DeviceAction> AttendanceActionsAwaited() {
+    return {
+        {kAttendParamButton, ActionChecks::AttendanceUsual, featureNotAvailable},
+        {kAttendServerButton, ActionChecks::AttendanceUsual, featureNotAvailable},
+        {kAttendTimeButton, ActionChecks::AttendanceUsual, featureNotAvailable},
+        {kPhotoIpcServerButton, ActionChecks::AttendanceUsual, featureNotAvailable},
+        {kBindPhotoIpcButton, ActionChecks::Attendance, featureNotAvailable},
+        {kBindGateButton, ActionChecks::Attendance, featureNotAvailable},
+        {kRemoteCardButton, ActionChecks::Attendance, featureNotAvailable},
+        {kSpeakerButton, ActionChecks::SelectOnly, featureNotAvailable},
+        {kAttendInfoButton, ActionChecks::Attendance, featureNotAvailable},
     };
 }
 

@@ -10,6 +10,11 @@ namespace app {
 
 std::vector<DeviceAction> BuiltinActions();
 
+// The attendance buttons with the checks they run, ending in a "not available"
+// message until their feature registers its own action: the list filter and
+// the refusal of devices without an attendance function hold either way.
+std::vector<DeviceAction> AttendanceActionsAwaited();
+
 // The view of a device: the video window for port-80 devices, the device's
 // web page for the others. fromDoubleClick: the row under the double click
 // gives the address, there is no upgrade check and the video window gets port 80.

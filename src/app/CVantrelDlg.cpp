@@ -128,6 +128,7 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     on(kFilterCombo, ui::Event::SelectionChanged, [this] { onFilterChange(); });
     on(kDeviceList, ui::Event::DoubleClicked, [this] { onRowDoubleClick(); });
     for (auto& action : BuiltinActions()) registerAction(std::move(action));
+    for (auto& action : AttendanceActionsAwaited()) registerAction(std::move(action));
 }
 
 CVantrelDlg::~CVantrelDlg() = default;
@@ -191,6 +192,7 @@ void CVantrelDlg::registerAction(DeviceAction action) {
 }
 
 std::optional<ActionContext> CVantrelDlg::passChecks(ActionChecks checks) {
+    if (checks == ActionChecks::None) return ActionContext{host(), *this, -1, {}, {}, 0, m_endpoint};
     int row = SelectTargetRow(*m_list, host());
     if (row < 0) return std::nullopt;
     m_chosenRow = row;

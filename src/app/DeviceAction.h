@@ -18,6 +18,7 @@ class CVantrelDlg;
 
 // The checks before an action, in the order they run.
 enum class ActionChecks {
+    None,              // the action reads the list's selection itself (row -1, no cells)
     SelectOnly,        // a row must be chosen
     Attendance,        // ... and the device has an attendance function
     Usual,             // ... chosen, and not busy with a kernel upgrade

@@ -54,12 +54,36 @@ std::int32_t leadingNumber(const std::string& text) {
     return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-bool declaresUtf8(const TiXmlDocument& doc, std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling())
-        if (const TiXmlDeclaration* d = node->ToDeclaration())
-            return platform::toUpperAscii(d->Encoding()) == "UTF-8";
-    return false;
+// How the parser itself reads the reply: a byte-order mark, or a declaration
+// whose encoding is absent or starts with "UTF-8" / "UTF8" (any case), is UTF-8;
+// any other declared encoding (GB2312, GBK) is taken as the devices' GBK.
+enum class ReplyEncoding { Utf8, Gbk, Undeclared };
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && platform::toUpperAscii(text.substr(0, prefix.size())) == prefix;
+}
+
+ReplyEncoding replyEncoding(const TiXmlDocument& doc, std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return ReplyEncoding::Utf8;
+    for (const TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
+        if (const TiXmlDeclaration* d = node->ToDeclaration()) {
+            std::string_view encoding = d->Encoding();
+            bool utf8 = encoding.empty() || startsWithIgnoringCase(encoding, "UTF-8") ||
+                        startsWithIgnoringCase(encoding, "UTF8");
+            return utf8 ? ReplyEncoding::Utf8 : ReplyEncoding::Gbk;
+        }
+    }
+    return ReplyEncoding::Undeclared;
+}
+
+std::string replyTextToUtf8(const std::string& text, ReplyEncoding encoding) {
+    switch (encoding) {
+        case ReplyEncoding::Utf8: return text;
+        case ReplyEncoding::Gbk: return platform::gbkToUtf8(text);
+        // the parser keeps undeclared bytes as they are; they tell which they are
+        case ReplyEncoding::Undeclared: break;
+    }
+    return platform::deviceTextToUtf8(text);
 }
 
 }  // namespace
@@ -127,11 +151,8 @@ bool ParseCommandXml(std::string_view text, DeviceCommand& command) {
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root) return false;
 
-    bool utf8 = declaresUtf8(doc, text);
-    auto textOf = [utf8](const TiXmlElement* e) {
-        std::string t = elementText(e);
-        return utf8 ? t : platform::gbkToUtf8(t);
-    };
+    const ReplyEncoding encoding = replyEncoding(doc, text);
+    auto textOf = [encoding](const TiXmlElement* e) { return replyTextToUtf8(elementText(e), encoding); };
 
     const TiXmlElement* id = root->FirstChildElement("id");
     if (!id) return true;

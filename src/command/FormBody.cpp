@@ -10,9 +10,10 @@ std::string EncodeFormBody(const CommandParams& params) {
     std::string body;
     for (const auto& [key, value] : params) {
         body += body.empty() ? '?' : '&';
-        body += key;
+        // each text alone: one value in GBK must not decide how the others read
+        body += ToUtf8(key);
         body += '=';
-        body += value;
+        body += ToUtf8(value);
     }
     return body;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The form-like text of the HTTP transport, both ways:
 //   ?key1=value1&key2=value2
-// Keys and values travel as they are: no percent-encoding, no escaping.
+// Keys and values travel as they are: no percent-encoding, no escaping; on the
+// way out each is made UTF-8 on its own (ToUtf8).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 
 namespace command {
 
-// "" for no parameters, else "?" and key=value pairs in key order joined by "&".
+// "" for no parameters, else "?" and key=value pairs in key order joined by
+// "&", each key and value in its UTF-8 form.
 std::string EncodeFormBody(const CommandParams& params);
 
 // Reads "?k=v&k=v" into reply by assignment. False on an empty text or a text

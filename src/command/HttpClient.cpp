@@ -36,13 +36,19 @@ std::string baseUrl(const DeviceEndpoint& endpoint) {
 }  // namespace
 
 struct HttpRequest::State {
+    ~State() {
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+    }
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     Settings settings;
     // per transfer
     const BodySink* sink = nullptr;
-    std::exception_ptr sinkFailure;
+    const BodySource* source = nullptr;
+    std::uint64_t sourceOffset = 0;
+    std::exception_ptr callbackFailure;  // what a sink or source threw
     curl_off_t lastProgress = -1;
     Clock::time_point lastActivity;
     bool idleExpired = false;
@@ -55,10 +61,22 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     try {
         if (*s->sink) (*s->sink)(std::string_view(data, size * count));
     } catch (...) {
-        s->sinkFailure = std::current_exception();
+        s->callbackFailure = std::current_exception();
         return 0;
     }
     return size * count;
+}
+
+size_t onRead(char* into, size_t size, size_t count, void* user) {
+    auto* s = static_cast<HttpRequest::State*>(user);
+    try {
+        std::size_t n = (*s->source)(s->sourceOffset, into, size * count);
+        s->sourceOffset += n;
+        return n;
+    } catch (...) {
+        s->callbackFailure = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
@@ -85,16 +103,13 @@ bool connectFailed(CURL* curl, CURLcode rc) {
 
 }  // namespace
 
-HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& settings) : m_state(new State) {
+HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& settings) : m_state(std::make_unique<State>()) {
     checkAddress(endpoint);
     initCurlOnce();
     State& s = *m_state;
     s.settings = settings;
     s.curl = curl_easy_init();
-    if (!s.curl) {
-        delete m_state;
-        throw TransportError(CURLE_FAILED_INIT, "cannot start the HTTP client");
-    }
+    if (!s.curl) throw TransportError(CURLE_FAILED_INIT, "cannot start the HTTP client");
     CURL* c = s.curl;
     curl_easy_setopt(c, CURLOPT_URL, baseUrl(endpoint).c_str());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.error);
@@ -107,19 +122,21 @@ HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& setting
     if (settings.idleTimeout.count() > 0) {
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_state);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_state.get());
     }
     if (settings.uploadBuffer > 0) curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, settings.uploadBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, m_state);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, m_state.get());
     // A body of any size goes out at once, never after a 100-continue round trip.
     addHeader("Expect:");
 }
 
-HttpRequest::~HttpRequest() {
-    curl_easy_cleanup(m_state->curl);
-    curl_slist_free_all(m_state->headers);
-    delete m_state;
+HttpRequest::~HttpRequest() = default;
+
+long HttpRequest::responseCode() const {
+    long status = 0;
+    curl_easy_getinfo(m_state->curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 void HttpRequest::addHeader(const std::string& line) {
@@ -139,6 +156,26 @@ long HttpRequest::post(const std::string& target, std::string_view body, const B
     return perform(target, sink);
 }
 
+long HttpRequest::post(const std::string& target, std::uint64_t size, const BodySource& source, const BodySink& sink) {
+    CURL* c = m_state->curl;
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    // without fields the client reads the body from the callback
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(c, CURLOPT_READDATA, m_state.get());
+    m_state->source = &source;
+    long status = 0;
+    try {
+        status = perform(target, sink);
+    } catch (...) {
+        m_state->source = nullptr;
+        throw;
+    }
+    m_state->source = nullptr;
+    return status;
+}
+
 long HttpRequest::perform(const std::string& target, const BodySink& sink) {
     State& s = *m_state;
     curl_easy_setopt(s.curl, CURLOPT_REQUEST_TARGET, target.c_str());
@@ -147,7 +184,8 @@ long HttpRequest::perform(const std::string& target, const BodySink& sink) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(s.settings.retryBackoff);
         s.error[0] = '\0';
-        s.sinkFailure = nullptr;
+        s.callbackFailure = nullptr;
+        s.sourceOffset = 0;
         s.lastProgress = -1;
         s.lastActivity = Clock::now();
         s.idleExpired = false;
@@ -155,7 +193,7 @@ long HttpRequest::perform(const std::string& target, const BodySink& sink) {
         if (rc == CURLE_OK || !s.settings.retryConnect || !connectFailed(s.curl, rc)) break;
     }
     s.sink = nullptr;
-    if (s.sinkFailure) std::rethrow_exception(s.sinkFailure);
+    if (s.callbackFailure) std::rethrow_exception(s.callbackFailure);
     if (s.idleExpired)
         throw TransportError(CURLE_OPERATION_TIMEDOUT, "Operation timed out after " +
                                                            std::to_string(s.settings.idleTimeout.count()) +

@@ -3,7 +3,9 @@
 // object, so successive requests of one object share its connection. Every
 // failure of the client becomes a TransportError with curl's text and code.
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,11 @@ struct Settings {
 // Receives the reply body piece by piece; may throw to end the transfer.
 using BodySink = std::function<void(std::string_view piece)>;
 
+// Supplies a request body piece by piece, so that a large one is never held
+// whole: copies up to max bytes from offset into `into` and returns how many
+// (0 only at the end). May throw to end the transfer.
+using BodySource = std::function<std::size_t(std::uint64_t offset, char* into, std::size_t max)>;
+
 class HttpRequest {
 public:
     // Throws TransportError when host is not a dotted IPv4 address: a device
@@ -45,13 +52,18 @@ public:
     // returns the status. The body of the reply goes to sink.
     long get(const std::string& target, const BodySink& sink);
     long post(const std::string& target, std::string_view body, const BodySink& sink);
+    // The status of the reply being received, for a sink that must know it
+    // before the body ends; 0 before the status line has come.
+    long responseCode() const;
+    // A body of size bytes read from source as the client sends it.
+    long post(const std::string& target, std::uint64_t size, const BodySource& source, const BodySink& sink);
 
     struct State;  // the handle and its per-transfer bookkeeping
 
 private:
     long perform(const std::string& target, const BodySink& sink);
 
-    State* m_state;
+    std::unique_ptr<State> m_state;
 };
 
 // Connects and sends head (a request line and headers) without reading

@@ -55,7 +55,7 @@ bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandPar
     http::HttpRequest request(endpoint, commandSettings());
     request.addHeader(kFormContentType);
     std::string text;
-    long status = request.post(kCommandPathPrefix + name, ToUtf8(EncodeFormBody(params)), collectReply(text));
+    long status = request.post(kCommandPathPrefix + name, EncodeFormBody(params), collectReply(text));
     if (status != 200) {
         platform::ui::ShowMessage(texts::HttpStatusText(status));
         return false;

@@ -1,10 +1,12 @@
 #include "command/HttpUpload.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 
 #include "command/FormBody.h"
 #include "command/HttpClient.h"
@@ -24,31 +26,64 @@ struct FileReadError {
     int cause;
 };
 
-// A whole file in memory, read without first zero-filling its buffer: for a
-// large image that fill costs as much as the transfer.
-class FileBytes {
+// The package, read piece by piece as the client sends it: however many
+// devices receive one package at once, none holds a copy of it.
+class PackageReader {
 public:
-    // False when the file cannot be opened or is empty. A file that opens but
-    // then fails to read throws FileReadError.
-    bool read(const std::string& path) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return false;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) return false;
-        std::streamoff size = in.tellg();
-        if (size < 0 || !in.seekg(0)) throw FileReadError{errno};
-        m_data.reset(new char[static_cast<std::size_t>(size)]);
-        in.read(m_data.get(), size);
-        if (in.bad()) throw FileReadError{errno};
-        m_size = static_cast<std::size_t>(in.gcount());  // a file that shrank meanwhile
+    PackageReader() = default;
+    ~PackageReader() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    PackageReader(const PackageReader&) = delete;
+    PackageReader& operator=(const PackageReader&) = delete;
+
+    // False when the file cannot be opened or is empty.
+    bool open(const std::string& path) {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        m_size = static_cast<std::uint64_t>(st.st_size);
         return m_size > 0;
     }
-    std::string_view bytes() const { return {m_data.get(), m_size}; }
+    std::uint64_t size() const { return m_size; }
+
+    // Fills into with the bytes from offset, up to max and the end. A file
+    // that shrank or fails to read since it was opened throws FileReadError.
+    std::size_t read(std::uint64_t offset, char* into, std::size_t max) const {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max, m_size - std::min(offset, m_size)));
+        std::size_t got = 0;
+        while (got < want) {
+            ssize_t n = ::pread(m_fd, into + got, want - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw FileReadError{n < 0 ? errno : EIO};
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
 
 private:
-    std::unique_ptr<char[]> m_data;
-    std::size_t m_size = 0;
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
 };
+
+// The body of one image request: the upload tag, then length bytes of the
+// image from first. Progress counts image bytes.
+http::BodySource imageBody(const std::string& tag, const PackageReader& image, std::uint64_t first,
+                           std::uint64_t length, const TransferProgress& progress) {
+    return [&tag, &image, first, length, &progress](std::uint64_t offset, char* into, std::size_t max) {
+        std::size_t n = 0;
+        if (offset < tag.size()) {
+            n = std::min(max, tag.size() - static_cast<std::size_t>(offset));
+            std::copy_n(tag.data() + offset, n, into);
+            offset += n;
+        }
+        std::uint64_t at = offset - tag.size();
+        std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(max - n, length - std::min(at, length)));
+        std::size_t got = image.read(first + at, into + n, room);
+        if (progress && got > 0) progress(first + at + got, image.size());
+        return n + got;
+    };
+}
 
 http::Settings uploadSettings(platform::Millis connect) {
     http::Settings s;
@@ -82,39 +117,45 @@ bool reportingFailures(Transfer transfer) {
 
 }  // namespace
 
-bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName) {
+bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
+                    const TransferProgress& progress) {
     if (path.empty() || fileName.empty()) return false;
-    FileBytes file;
+    PackageReader file;
     return reportingFailures([&] {
-        if (!file.read(path)) return false;
+        if (!file.open(path)) return false;
         http::HttpRequest request(endpoint, uploadSettings(platform::timing().uploadFileConnect));
         request.addHeader("Content-Type:");
-        return request.post(kUploadFilePath + ToUtf8(fileName), file.bytes(), ignoreBody) == 200;
+        auto body = [&](std::uint64_t offset, char* into, std::size_t max) {
+            std::size_t n = file.read(offset, into, max);
+            if (progress && n > 0) progress(offset + n, file.size());
+            return n;
+        };
+        return request.post(kUploadFilePath + ToUtf8(fileName), file.size(), body, ignoreBody) == 200;
     });
 }
 
-bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName) {
-    FileBytes image;
+bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
+                     const TransferProgress& progress) {
+    PackageReader image;
     std::string target = kUploadImagePath + ToUtf8(fileName);
     return reportingFailures([&] {
-        if (!image.read(path)) return false;
-        std::string_view file = image.bytes();
+        if (!image.open(path)) return false;
+        const std::uint64_t size = image.size();
         std::string tag = MakeImageTag();
-        std::string body;
-        body.reserve(kTagSize + kImagePieceSize);
-        std::size_t offset = 0;
+        std::uint64_t offset = 0;
         {
             http::HttpRequest pieces(endpoint, uploadSettings(platform::timing().uploadImageConnect));
             pieces.addHeader("Content-Type:");
-            for (; file.size() - offset >= kImagePieceSize; offset += kImagePieceSize) {
-                body.assign(tag).append(file.substr(offset, kImagePieceSize));
-                pieces.post(target, body, ignoreBody);  // only the last request's status counts
-            }
+            for (; size - offset >= kImagePieceSize; offset += kImagePieceSize)  // only the last request's status counts
+                pieces.post(target, kTagSize + kImagePieceSize, imageBody(tag, image, offset, kImagePieceSize, progress),
+                            ignoreBody);
         }
         http::HttpRequest last(endpoint, uploadSettings(platform::timing().uploadImageConnect));
         last.addHeader("Content-Type:");
-        body.assign(tag).append(file.substr(offset));
-        return last.post(target, body, ignoreBody) == 200;
+        std::uint64_t rest = size - offset;
+        bool accepted = last.post(target, kTagSize + rest, imageBody(tag, image, offset, rest, progress), ignoreBody) == 200;
+        if (accepted && progress && rest == 0) progress(size, size);
+        return accepted;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/DeviceEndpoint.h"
+#include "command/TransferProgress.h"
 
 namespace command {
 
@@ -16,11 +17,14 @@ inline constexpr const char* kUploadImagePath = "/goform/formUploadImage?filenam
 
 // POSTs the whole file to kUploadFilePath + fileName. True on status 200.
 // Shows a message and returns false for every failure of the transfer.
-bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName);
+// The file is read piece by piece as it goes out, never held whole.
+bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
+                    const TransferProgress& progress = {});
 
 // POSTs tag + piece for every full piece on one connection, then tag + the
 // rest (possibly nothing) on a new one; only that last status decides.
-bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName);
+bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
+                     const TransferProgress& progress = {});
 
 // "IMG_" and four hex digits: the first number (0..32767) of the Windows C
 // runtime's generator seeded with seconds * 1000000 + milliseconds * 1000 (in

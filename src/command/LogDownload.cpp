@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "command/HttpClient.h"
-#include "command/OutputFile.h"
 #include "command/TcpExport.h"
 #include "command/TransportError.h"
 #include "command/TransportTexts.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Timing.h"
 #include "platform/ui/MessageHook.h"
 
@@ -39,14 +40,21 @@ bool DownloadDeviceLog(const DeviceEndpoint& endpoint, const std::string& path, 
     http::HttpRequest request(endpoint, settings);
     request.addHeader(kLogAcceptHeader);
 
-    OutputFile file(path);
-    if (!file.ok()) throw FileError("cannot create " + path + ": " + std::strerror(errno));
+    // The device is asked before the file is made: its answer decides whether
+    // there is a file to make, and its message is shown even where none can be.
+    std::optional<platform::ReplacingFile> file;
+    auto openFile = [&] {
+        file.emplace(path);
+        if (!file->ok()) throw FileError("cannot create " + path + ": " + std::strerror(errno));
+    };
     std::string head;
     std::uint64_t size = 0;
     long status = request.get(kLogDownloadPath, [&](std::string_view piece) {
+        if (request.responseCode() != 200) return;
+        if (!file) openFile();
         if (head.size() < kErrorTextMax + 1) head.append(piece.substr(0, kErrorTextMax + 1 - head.size()));
         size += piece.size();
-        if (!file.write(piece.data(), piece.size())) throw FileError("cannot write " + path + ": " + std::strerror(errno));
+        if (!file->write(piece.data(), piece.size())) throw FileError("cannot write " + path + ": " + std::strerror(errno));
     });
     if (status != 200) {
         platform::ui::ShowMessage(texts::HttpStatusText(status));
@@ -56,7 +64,8 @@ bool DownloadDeviceLog(const DeviceEndpoint& endpoint, const std::string& path, 
         platform::ui::ShowMessage(error);
         return false;
     }
-    if (!file.commit()) throw FileError("cannot write " + path + ": " + std::strerror(errno));
+    if (!file) openFile();  // an empty log is still a file
+    if (!file->commit()) throw FileError("cannot write " + path + ": " + std::strerror(errno));
     return true;
 }
 

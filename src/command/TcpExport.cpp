@@ -1,9 +1,9 @@
 #include "command/TcpExport.h"
 
-#include "command/OutputFile.h"
 #include "command/TcpChannel.h"
 #include "command/TcpFrames.h"
 #include "command/TransportTexts.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Timing.h"
 #include "platform/ui/MessageHook.h"
 
@@ -27,6 +27,7 @@ const char* judgeStartReply(const tcp::ExportStartReply& reply, std::uint8_t kin
     if (reply.step != tcp::kExportStart) return texts::kExportTypeErr;
     if (reply.status == tcp::kExportOtherClient) return texts::kExportOtherClient;
     if (reply.status == tcp::kExportCannotStart) return texts::kExportCannotStart;
+    if (!reply.sized) return texts::kExportRecvErr;
     if (reply.fileSize > tcp::kExportFileMax) return texts::kExportTooLarge;
     return nullptr;
 }
@@ -59,7 +60,7 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
     tcp::ExportStartReply reply = tcp::ReadExportStartReply(startReceiver.frame());
     if (const char* refused = judgeStartReply(reply, kind)) return fail(refused);
 
-    OutputFile file(path);
+    platform::ReplacingFile file(path);
     if (!file.ok()) return fail(texts::kExportCreateFail);
 
     // A device with nothing to export announces no packets.

@@ -94,8 +94,14 @@ bool IsUploadAccepted(std::string_view frame) {
 }
 
 ExportStartReply ReadExportStartReply(std::string_view frame) {
-    return {byteAt(frame, kTypeOffset), byteAt(frame, kExportStepOffset), byteAt(frame, kExportStatusOffset),
-            ReadU32(frame, kExportFileSizeOffset), ReadU32(frame, kExportPacketCountOffset)};
+    ExportStartReply reply{byteAt(frame, kTypeOffset), byteAt(frame, kExportStepOffset),
+                           byteAt(frame, kExportStatusOffset)};
+    reply.sized = ReadU32(frame, 0) >= kExportStartFullLength;
+    if (reply.sized) {
+        reply.fileSize = ReadU32(frame, kExportFileSizeOffset);
+        reply.packetCount = ReadU32(frame, kExportPacketCountOffset);
+    }
+    return reply;
 }
 
 FrameStatus ReadExportDataPacket(std::string_view frame, ExportDataPacket& out) {

@@ -61,7 +61,10 @@ inline constexpr std::size_t kExportPacketMax = 262144;
 // The smallest L each received frame can have and still hold its fields.
 inline constexpr std::uint32_t kCommandMinLength = 2;       // type + trailing zero
 inline constexpr std::uint32_t kUploadAckMinLength = 2;     // type + status
-inline constexpr std::uint32_t kExportStartMinLength = 11;  // kind, step, status, size, count
+// A start reply is judged by kind, step and status before its size and count
+// are needed, so a refusal too short for them still says what it refuses.
+inline constexpr std::uint32_t kExportStartMinLength = 3;    // kind, step, status
+inline constexpr std::uint32_t kExportStartFullLength = 11;  // ... size, count
 inline constexpr std::uint32_t kExportDataMinLength = 10;   // kind, step, number, m
 
 enum class FrameStatus { Ok, Incomplete, Malformed };
@@ -100,6 +103,7 @@ struct ExportStartReply {
     std::uint8_t kind = 0;
     std::uint8_t step = 0;
     std::uint8_t status = 0;
+    bool sized = false;  // the frame holds the two fields below
     std::uint32_t fileSize = 0;
     std::uint32_t packetCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "command/TcpUpload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -59,11 +60,13 @@ int TcpUploadAnnounce(const TcpEndpoint& endpoint, const std::string& path, cons
     return reply.params["result"] == kResultSucceeded ? kUploadOk : kUploadRejected;
 }
 
-int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path) {
+int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path, const TransferProgress& progress) {
     platform::TcpSocket socket = TcpConnect(endpoint);
     if (!socket.valid()) return kUploadNoConnection;
     File file = openForReading(path);
     if (!file) return kUploadCannotOpen;
+    const long long total = progress ? fileLength(file.get()) : 0;
+    std::uint64_t acknowledged = 0;
 
     // The file is read straight into two frames used in turn: the next packet
     // is read while the device takes the current one.
@@ -88,6 +91,8 @@ int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path) {
         if (r == Result::Malformed) return kUploadNotAcknowledged;
         if (r != Result::Frame) return kUploadReceiveFailed;
         if (!tcp::IsUploadAccepted(receiver.frame())) return kUploadNotAcknowledged;
+        acknowledged += size;
+        if (progress) progress(acknowledged, static_cast<std::uint64_t>(std::max(total, 0LL)));
 
         if (!full) return kUploadOk;
         if (readFailed) return kUploadCannotOpen;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/DeviceEndpoint.h"
+#include "command/TransferProgress.h"
 
 namespace command {
 
@@ -23,8 +24,9 @@ enum UploadResult {
 // totalpacket. Returns 0, 1, 3, 4, 5 or 6.
 int TcpUploadAnnounce(const TcpEndpoint& endpoint, const std::string& path, const std::string& updateType);
 
-// Sends the file's packets. Returns 0, 1, 2, 4, 5 or 7.
-int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path);
+// Sends the file's packets. Returns 0, 1, 2, 4, 5 or 7. Progress counts
+// acknowledged bytes.
+int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path, const TransferProgress& progress = {});
 
 // The status text of an upload result code ("" for success).
 const char* UploadResultText(int code);

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "export/ByteReader.h"
 #include "export/ByteWriter.h"
 #include "export/WideText.h"
+#include "platform/ReplacingFile.h"
 
 namespace xls {
 namespace {
@@ -69,7 +71,7 @@ CompoundDocument& CompoundDocument::operator=(CompoundDocument&& other) noexcept
     m_fat = std::move(other.m_fat);
     m_miniFat = std::move(other.m_miniFat);
     m_pending = std::move(other.m_pending);
-    m_writeFile = std::exchange(other.m_writeFile, nullptr);
+    m_writeFile = std::move(other.m_writeFile);
     m_readFd = std::exchange(other.m_readFd, -1);
     m_memory = std::exchange(other.m_memory, {});
     m_fileSize = other.m_fileSize;
@@ -78,8 +80,7 @@ CompoundDocument& CompoundDocument::operator=(CompoundDocument&& other) noexcept
 }
 
 void CompoundDocument::Reset() {
-    if (m_writeFile) std::fclose(m_writeFile);
-    m_writeFile = nullptr;
+    m_writeFile.reset();  // an unfinished file leaves the one at its path alone
     CloseSource();
     m_header = Header{};
     m_entries.clear();
@@ -98,8 +99,11 @@ void CompoundDocument::CloseSource() {
 
 bool CompoundDocument::Create(const std::string& path) {
     Reset();
-    m_writeFile = std::fopen(path.c_str(), "wb");
-    if (!m_writeFile) return false;
+    m_writeFile = std::make_unique<platform::ReplacingFile>(path);
+    if (!m_writeFile->ok()) {
+        m_writeFile.reset();
+        return false;
+    }
     DirectoryEntry root;
     root.name = u"Root Entry";
     root.type = cfb::kTypeRoot;
@@ -150,7 +154,7 @@ bool CompoundDocument::WriteStream(std::string_view name, std::uint64_t size, St
 
 bool CompoundDocument::Close() {
     if (!m_writeFile) return false;
-    std::FILE* file = std::exchange(m_writeFile, nullptr);
+    std::unique_ptr<platform::ReplacingFile> file = std::move(m_writeFile);
 
     // Placement: FAT sector 0, directory sector 1, the regular streams, the
     // mini stream, the mini FAT, further FAT sectors, DIFAT sectors.
@@ -273,14 +277,14 @@ bool CompoundDocument::Close() {
     for (const DirectoryEntry& e : m_entries) writeEntry(out, e);
     out.zeros(kHeaderSize + 2 * kSectorSize - buf.size());
 
-    bool ok = std::fwrite(buf.data(), 1, buf.size(), file) == buf.size();
+    bool ok = file->write(buf.data(), buf.size());
     static const std::uint8_t kZeros[kSectorSize] = {};
     auto pad = [&](std::uint64_t size, std::size_t unit) {
         std::size_t n = (unit - size % unit) % unit;
-        ok = ok && std::fwrite(kZeros, 1, n, file) == n;
+        ok = ok && file->write(kZeros, n);
     };
     auto writePadded = [&](std::span<const std::uint8_t> data, std::size_t unit) {
-        ok = ok && std::fwrite(data.data(), 1, data.size(), file) == data.size();
+        ok = ok && file->write(data.data(), data.size());
         pad(data.size(), unit);
     };
     auto writeStream = [&](const PendingStream& s, std::size_t unit) {
@@ -291,7 +295,7 @@ bool CompoundDocument::Close() {
             // never past the size the sectors were laid out for
             if (!ok || bytes.size() > s.size - written) return ok = false;
             written += bytes.size();
-            return ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            return ok = file->write(bytes.data(), bytes.size());
         };
         ok = s.fill(write) && ok && written == s.size;
         pad(s.size, unit);
@@ -305,7 +309,7 @@ bool CompoundDocument::Close() {
         miniBytes += ceilDiv(s.size, kMiniSectorSize) * kMiniSectorSize;
     }
     std::size_t miniPad = (kSectorSize - miniBytes % kSectorSize) % kSectorSize;
-    ok = ok && std::fwrite(kZeros, 1, miniPad, file) == miniPad;
+    ok = ok && file->write(kZeros, miniPad);
 
     buf.clear();
     ByteWriter tail(buf);
@@ -319,7 +323,7 @@ bool CompoundDocument::Close() {
         tail.u32(d + 1 < difatSectors ? difatStart + d + 1 : cfb::kEndOfChain);
     }
     writePadded(buf, kSectorSize);
-    ok = (std::fclose(file) == 0) && ok;
+    ok = ok && file->commit();
     m_pending.clear();
     return ok;
 }

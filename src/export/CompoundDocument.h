@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ReplacingFile.h"
 
 namespace xls {
 
@@ -64,7 +67,9 @@ public:
     CompoundDocument(const CompoundDocument&) = delete;
     CompoundDocument& operator=(const CompoundDocument&) = delete;
 
-    // Writing: Create truncates the file; the streams are written by Close.
+    // Writing: the streams are written by Close, beside the path, and put in
+    // its place only once the whole file is written; a file already there
+    // stays as it was until then, and for good when writing fails.
     bool Create(const std::string& path);
     // false for an empty name, one longer than 31 characters, one with a
     // character [MS-CFB] forbids, a duplicate, or no room left in the directory sector.
@@ -116,7 +121,7 @@ private:
     std::vector<std::uint32_t> m_miniFat;
     std::vector<PendingStream> m_pending;
 
-    std::FILE* m_writeFile = nullptr;
+    std::unique_ptr<platform::ReplacingFile> m_writeFile;
     int m_readFd = -1;
     std::span<const std::uint8_t> m_memory;
     std::uint64_t m_fileSize = 0;

@@ -3,12 +3,14 @@
 #include "app/CVantrelDlg.h"
 #include "attendance/AttendanceActions.h"
 #include "settings/SettingsActions.h"
+#include "upgrade/UpgradeActions.h"
 
 namespace features {
 
 void RegisterFeatures(app::CVantrelDlg& mainWindow) {
     for (auto& action : settings::SettingsActions()) mainWindow.registerAction(std::move(action));
     for (auto& action : attendance::AttendanceActions()) mainWindow.registerAction(std::move(action));
+    for (auto& action : upgrade::UpgradeActions()) mainWindow.registerAction(std::move(action));
 }
 
 }  // namespace features

@@ -41,7 +41,7 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         const std::string& name = args[i];
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
-                          name == "--program-dir" || name == "--log-file";
+                          name == "--timeout-scale" || name == "--program-dir" || name == "--log-file";
         if (!takesValue) {
             rest.push_back(name);
             continue;
@@ -68,6 +68,8 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
             ok = parsePort(value, d.hdsLocalPort);
         } else if (name == "--timing-scale") {
             ok = parseScale(value, options.timingScale);
+        } else if (name == "--timeout-scale") {
+            ok = parseScale(value, options.timeoutScale);
         } else if (name == "--program-dir") {
             options.programDir = value;
         } else if (name == "--log-file") {
@@ -90,6 +92,7 @@ const char* CommonOptionsHelp() {
            "  --scan-local-port N     local port of the broadcast search, 0 = any [60002]\n"
            "  --hds-local-port N      local port of the HDS search, 0 = any [8004]\n"
            "  --timing-scale F        multiply every wait by F [1.0]\n"
+           "  --timeout-scale F       multiply the time-outs for a device's answer by F instead [the timing scale]\n"
            "  --program-dir DIR       program folder (Timer.ini, per-device folders)\n"
            "  --log-file PATH         log file [Log.txt in the current directory]\n";
 }

@@ -23,6 +23,7 @@ struct DiscoverySettings {
 struct CommonOptions {
     DiscoverySettings discovery;
     double timingScale = 1.0;
+    double timeoutScale = -1;        // the time-outs for a device's answer; < 0: timingScale
     std::string programDir;          // empty: the default program folder
     std::string logPath = "Log.txt";
 };

@@ -93,28 +93,75 @@ std::string utf8ToGbk(std::string_view utf8) {
 
 std::size_t gbkLength(std::string_view utf8) { return utf8ToGbk(utf8).size(); }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at p[0..n), 0 when there is none.
+// incomplete is set when the bytes end inside a sequence that was valid so far.
+std::size_t utf8SequenceAt(const unsigned char* p, std::size_t n, bool& incomplete) {
+    incomplete = false;
+    unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    std::size_t len = utf8SequenceLength(c);
+    if (len == 1) return 0;  // stray continuation or 0xF8..0xFF
+    // the second byte's range excludes overlong forms, surrogates and values past U+10FFFF
+    unsigned char low = 0x80, high = 0xBF;
+    if (c == 0xE0) low = 0xA0;
+    else if (c == 0xED) high = 0x9F;
+    else if (c == 0xF0) low = 0x90;
+    else if (c == 0xF4) high = 0x8F;
+    else if (c < 0xC2 || c > 0xF4) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if (k >= n) {
+            incomplete = true;
+            return 0;
+        }
+        unsigned char lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
+        if (p[k] < lo || p[k] > hi) return 0;
+    }
+    return len;
+}
+
+}  // namespace
+
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char c = p[i];
-        std::size_t len = utf8SequenceLength(c);
-        if (c >= 0x80 && len == 1) return false;  // stray continuation or 0xF8..0xFF
-        if (i + len > n) return false;
-        std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    bool incomplete;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = utf8SequenceAt(p + i, text.size() - i, incomplete);
+        if (len == 0) return false;
         i += len;
     }
     return true;
 }
 
 std::string deviceTextToUtf8(std::string_view bytes) {
-    if (isValidUtf8(bytes)) return std::string(bytes);
+    if (isAscii(bytes)) return std::string(bytes);
+    // Read as UTF-8: characters kept, each broken spot one U+FFFD, a character
+    // cut off by the end of its field dropped.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    std::size_t characters = 0, broken = 0;
+    bool incomplete = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t len = utf8SequenceAt(p + i, bytes.size() - i, incomplete);
+        if (incomplete) break;
+        if (len == 0) {
+            utf8 += "\xEF\xBF\xBD";
+            ++broken;
+            // one replacement for the whole broken spot
+            do ++i;
+            while (i < bytes.size() && (p[i] & 0xC0) == 0x80);
+            continue;
+        }
+        if (len > 1) ++characters;
+        utf8.append(bytes.substr(i, len));
+        i += len;
+    }
+    // GBK text reads as UTF-8 with about as many broken spots as characters;
+    // UTF-8 with a stray byte or a cut tail has more characters than faults.
+    // A cut tail alone, with no whole character, is a GBK pair as likely.
+    if (characters > broken || (broken == 0 && !incomplete)) return utf8;
     return gbkToUtf8(bytes);
 }
 

@@ -20,8 +20,10 @@ std::size_t gbkLength(std::string_view utf8);
 
 bool isValidUtf8(std::string_view text);
 
-// Text of unknown encoding from a device: kept when it is valid UTF-8,
-// otherwise read as GBK.
+// Text of unknown encoding from a device. UTF-8 in substance (more whole
+// multi-byte characters than broken spots) is kept: a character cut off by the
+// end of the bytes is dropped, each broken spot becomes U+FFFD. Anything else
+// is read as GBK.
 std::string deviceTextToUtf8(std::string_view bytes);
 
 // Cuts text to at most maxBytes without splitting a UTF-8 character.

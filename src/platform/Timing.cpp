@@ -14,18 +14,20 @@ Timing g_timing;
 
 }  // namespace
 
-Timing Timing::scaled(double factor) const {
+Timing Timing::scaled(double waits, double timeouts) const {
     Timing t = *this;
-    for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnect, &t.httpConnectBackoff,
-                      &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.httpReply, &t.tcpConnect, &t.tcpReply, &t.tcpTransfer,
-                      &t.tcpLinger, &t.kernelWriteFirstPoll, &t.kernelWritePoll, &t.kernelRebootWait,
-                      &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll})
-        *m = scale(*m, factor);
+    for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnectBackoff, &t.kernelWriteFirstPoll,
+                      &t.kernelWritePoll, &t.kernelRebootWait, &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll})
+        *m = scale(*m, waits);
+    for (Millis* m : {&t.httpConnect, &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.httpReply,
+                      &t.tcpConnect, &t.tcpReply, &t.tcpTransfer, &t.tcpLinger})
+        *m = scale(*m, timeouts);
     return t;
 }
 
 const Timing& timing() { return g_timing; }
 
 void setTimingScale(double factor) { g_timing = Timing{}.scaled(factor); }
+void setTimingScale(double waits, double timeouts) { g_timing = Timing{}.scaled(waits, timeouts); }
 
 }  // namespace platform

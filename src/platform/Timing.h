@@ -35,11 +35,14 @@ struct Timing {
     Millis playerStop{50};
     Millis selfCheckPoll{300};
 
-    Timing scaled(double factor) const;
+    Timing scaled(double factor) const { return scaled(factor, factor); }
+    // waits by one factor, the time-outs for a device's answer by another
+    Timing scaled(double waits, double timeouts) const;
 };
 
 // The process-wide table; set once at start-up from the command-line options.
 const Timing& timing();
 void setTimingScale(double factor);
+void setTimingScale(double waits, double timeouts);
 
 }  // namespace platform

@@ -21,28 +21,60 @@ platform::DiscoverySettings nowhere() {
     return s;
 }
 
-TEST(MainWindowModel, FilterAndRegistrationDecideWhichButtonsWork) {
+TEST(MainWindowModel, TheListFilterDecidesTheAttendanceButtonsWithOrWithoutTheirFeatures) {
     testsupport::TestHost host;
     app::CVantrelDlg window(host, nowhere());
     window.dispatch(0, Event::Init);
     const int attendanceButtons[] = {1258, 1259, 1260, 1261, 1262, 1263, 1264, 1275, 1306};
+    auto* filter = window.findAs<platform::ui::ComboBox>(1280);
+    auto checkFilterRule = [&](const char* stage) {
+        for (int f : {0, 2, 0, 2, 1}) {
+            filter->selected = f;
+            window.dispatch(1280, Event::SelectionChanged);
+            for (int id : attendanceButtons) {
+                bool attendanceOnly = id != 1275 && id != 1306;
+                EXPECT_EQ(window.find(id)->enabled, !(f == 2 && attendanceOnly)) << stage << ": filter " << f << " button " << id;
+            }
+        }
+    };
 
-    // not registered yet: not pressable, whatever the filter
-    for (int id : attendanceButtons) EXPECT_FALSE(window.find(id)->enabled) << id;
+    checkFilterRule("before the features register");
+    // a button of another feature not registered yet cannot be pressed
     EXPECT_FALSE(window.find(1013)->enabled);
     for (int id : {1001, 1011, 1023, 1043, 1049}) EXPECT_TRUE(window.find(id)->enabled) << id;
 
     for (int id : attendanceButtons) window.registerAction({id, app::ActionChecks::Attendance, [](app::ActionContext&) {}});
-    for (int id : attendanceButtons) EXPECT_TRUE(window.find(id)->enabled) << id;
+    checkFilterRule("after");
+}
 
-    auto* filter = window.findAs<platform::ui::ComboBox>(1280);
-    for (int f : {2, 0, 2, 1}) {
-        filter->selected = f;
-        window.dispatch(1280, Event::SelectionChanged);
-        for (int id : attendanceButtons) {
-            bool attendanceOnly = id != 1275 && id != 1306;
-            EXPECT_EQ(window.find(id)->enabled, !(f == 2 && attendanceOnly)) << "filter " << f << " button " << id;
-        }
+TEST(MainWindowModel, AttendanceButtonsRefuseDevicesWithoutTheFunctionBeforeTheirFeatureIsThere) {
+    testsupport::TestHost host;
+    app::CVantrelDlg window(host, nowhere());
+    window.dispatch(0, Event::Init);
+    auto row = [](const char* kind) {
+        std::vector<std::string> cells(19);
+        cells[1] = kind;
+        cells[9] = "127.0.0.1";
+        cells[17] = "80";
+        return cells;
+    };
+    window.list().addRow(row("否"));
+    window.list().addRow(row("是(考勤机)"));
+    struct Case {
+        int button;
+        int row;
+        const char* message;
+    } cases[] = {
+        {1258, 0, "不支持该功能!"}, {1263, 0, "不支持该功能!"}, {1275, 0, "不支持该功能!"}, {1306, 0, "不支持该功能!"},
+        {1260, 0, "不支持该功能!"}, {1263, 1, "This function is not available yet"},
+        {1264, 0, "This function is not available yet"},  // the speaker button asks no attendance function
+    };
+    for (const auto& c : cases) {
+        host.messages.clear();
+        window.list().selectOnly(c.row);
+        window.dispatch(c.button, Event::Clicked);
+        ASSERT_EQ(host.messages.size(), 1u) << c.button;
+        EXPECT_EQ(host.messages[0].text, c.message) << c.button << " on row " << c.row;
     }
 }
 

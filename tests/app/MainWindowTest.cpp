@@ -147,4 +147,55 @@ TEST(AutomationProtocol, RepliesAndErrorsHaveTheirFixedShapes) {
     EXPECT_EQ(session.exitCode(), 0);
 }
 
+TEST(AutomationProtocol, EveryMalformedLineIsAnsweredAndTheSessionGoesOn) {
+    AutomationSession session({"--local", "127.0.0.1", "--broadcast", "127.0.0.1:9", "--multicast", "127.0.0.1:9",
+                               "--hds", "127.0.0.1:9", "--scan-local-port", "0", "--hds-local-port", "0"});
+    const std::string lines[] = {
+        R"({"op":"answers","msgbox":[1]})",
+        R"({"op":"answers","msgbox":"yes"})",
+        R"({"op":"answers","msgbox":["maybe"]})",
+        R"({"op":"answers","file":[3]})",
+        R"({"op":"click","id":1001,"force":"yes"})",
+        R"({"op":"click","id":"1001"})",
+        R"({"op":"click","id":1001.5})",
+        R"({"op":"click","id":99999999999})",
+        R"({"op":"check","id":1001,"checked":"no","force":true})",
+        R"({"op":"select","id":1280,"index":null})",
+        R"({"op":"select_rows","id":1000,"rows":["a"]})",
+        R"({"op":"select_rows","id":1000,"rows":[[[[1]]]]})",
+        R"({"op":"check_rows","id":1000,"rows":[],"checked":1})",
+        R"({"op":"slider","id":1280,"pos":1,"event":5})",
+        R"({"op":"key","id":1001,"key":1})",
+        R"({"op":"key","id":1001,"key":"space"})",
+        R"({"op":"mouse","id":1001,"action":"left"})",
+        R"({"op":"set_text","id":1280,"text":7})",
+        R"({"op":"set_date","id":1280,"value":20261212})",
+        R"({"op":"wait","ms":"10"})",
+        R"({"op":"wait","ms":-1})",
+        R"({"op":"state"})",
+        R"({"op":"version","seq":[1]})",
+        R"({"op":1})",
+        R"({"seq":4})",
+        R"([1,2])",
+        R"("version")",
+        R"({"op":)",
+        "{\"op\":\"\xff\"}",
+        "",
+        std::string(3 << 20, 'x'),
+    };
+    for (const auto& line : lines) {
+        auto r = session.sendLine(line).reply;
+        ASSERT_TRUE(r.contains("ok")) << line.substr(0, 80);
+        EXPECT_FALSE(r.at("ok")) << line.substr(0, 80);
+        EXPECT_TRUE(r.at("error").is_string() && !r.at("error").get<std::string>().empty()) << r;
+    }
+    // the session is intact: ops are still read and answered, seq echoed
+    auto version = session.sendLine(R"({"op":"version","seq":"after"})").reply;
+    EXPECT_EQ(version.at("seq"), "after");
+    EXPECT_EQ(version.at("version"), 2);
+    EXPECT_EQ(session.state(1001).at("text"), "搜索");
+    EXPECT_TRUE(session.send({{"op", "quit"}}).reply.at("ok"));
+    EXPECT_EQ(session.exitCode(), 0);
+}
+
 }  // namespace

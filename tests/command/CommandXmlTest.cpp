@@ -157,6 +157,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><c>" + kId + "<params>" +
                       entry("<key>name</key><value>中文</value>") + "</params></c>",
                   true, {{"name", "中文"}}},
+        ParseCase{"declaration_without_encoding_is_utf8",
+                  "<?xml version=\"1.0\"?><c>" + kId + "<params>" + entry("<key>name</key><value>中文</value>") +
+                      "</params></c>",
+                  true, {{"name", "中文"}}},
+        ParseCase{"utf8_spelled_any_way",
+                  "<?xml version=\"1.0\" encoding=\"utf8\" ?><c>" + kId + "<params>" +
+                      entry("<key>name</key><value>中文</value>") + "</params></c>",
+                  true, {{"name", "中文"}}},
+        ParseCase{"declared_gbk_converted",
+                  "<?xml version=\"1.0\" encoding=\"GBK\" ?><c>" + kId + "<params>" +
+                      entry("<key>name</key><value>\xD6\xD0\xCE\xC4</value>") + "</params></c>",
+                  true, {{"name", "中文"}}},
+        ParseCase{"undeclared_bytes_tell_their_encoding",
+                  "<c>" + kId + "<params>" + entry("<key>a</key><value>中文</value>") +
+                      entry("<key>b</key><value>\xD6\xD0\xCE\xC4</value>") + "</params></c>",
+                  true, {{"a", "中文"}, {"b", "中文"}}},
         ParseCase{"not_well_formed", reply(kId + "<params>"), false, {}},
         ParseCase{"no_element", "<?xml version=\"1.0\" ?><!-- nothing -->", false, {}},
         ParseCase{"empty_text", "", false, {}}),

@@ -16,6 +16,8 @@ TEST(EncodeFormBody, PairsInKeyOrderCopiedAsTheyAre) {
     EXPECT_EQ(command::EncodeFormBody({{"b", "2"}, {"a", "1"}}), "?a=1&b=2");
     EXPECT_EQ(command::EncodeFormBody({{"k", "a&b=c d%20"}}), "?k=a&b=c d%20");
     EXPECT_EQ(command::EncodeFormBody({{"", ""}}), "?=");
+    // each value is made UTF-8 on its own: a GBK one beside a UTF-8 one garbles neither
+    EXPECT_EQ(command::EncodeFormBody({{"a", "中"}, {"b", "\xD6\xD0"}}), "?a=中&b=中");
 }
 
 struct ReplyCase {

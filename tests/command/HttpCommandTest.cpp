@@ -34,7 +34,8 @@ constexpr auto headersNamed = commandtest::HeadersNamed;
 TEST_F(HttpCommand, ExchangePostsKeyOrderedUtf8BodyWithTheAccessKey) {
     CommandLab lab(kHttpPort);
     auto endpoint = lab.endpoint();
-    CommandParams params{{"b", "2"}, {"a", "x&y=z"}, {"名", "中文"}};
+    // one value in GBK beside UTF-8 ones: each is made UTF-8 on its own
+    CommandParams params{{"b", "2"}, {"a", "x&y=z"}, {"g", "\xD6\xD0"}, {"名", "中文"}};
     CommandParams reply{{"mine", "stays"}};
     ASSERT_TRUE(command::ExchangeCommand(endpoint, params, reply, "setRebootParm"));
 
@@ -44,7 +45,7 @@ TEST_F(HttpCommand, ExchangePostsKeyOrderedUtf8BodyWithTheAccessKey) {
     EXPECT_EQ(r.line, "POST /goform/setRebootParm HTTP/1.1");
     EXPECT_EQ(headersNamed(r, "Content-Type"),
               std::vector<std::string>{"Content-Type: application/x-www-form-urlencoded;"});
-    EXPECT_EQ(r.body, "?" + kKeyEntry + "&a=x&y=z&b=2&名=中文");
+    EXPECT_EQ(r.body, "?" + kKeyEntry + "&a=x&y=z&b=2&g=中&名=中文");
     EXPECT_EQ(headersNamed(r, "Content-Length"),
               std::vector<std::string>{"Content-Length: " + std::to_string(r.body.size())});
 
@@ -118,6 +119,15 @@ TEST_F(HttpCommand, ReplyLinesAreJoinedWithoutTheirLineFeeds) {
     CommandParams broken;
     EXPECT_TRUE(command::QueryCommand(endpoint, broken, "getBroken")) << "a 200 reply that does not parse still counts";
     EXPECT_EQ(broken, (CommandParams{{"ok", "1"}}));
+}
+
+TEST_F(HttpCommand, AHostThatIsNoAddressIsAClientFailureAndLeaksNothing) {
+    // the sanitizer build's leak check sees what a throw from the request's set-up leaves behind
+    command::DeviceEndpoint named("not-an-ip", kHttpPort);
+    CommandParams params, reply;
+    EXPECT_THROW(command::QueryCommand(named, reply, "getnetparam"), command::TransportError);
+    EXPECT_THROW(command::ExchangeCommand(named, params, reply, "getnetparam"), command::TransportError);
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(HttpCommand, EmptyHostOrNameSendsNothing) {

@@ -214,6 +214,20 @@ TEST_F(HttpTransfer, LogOfAPort60005DeviceIsTheTcpExport) {
     EXPECT_EQ(lab.waitReceived("tcp", 2).size(), 2u) << "start request and one acknowledgement";
 }
 
+TEST_F(HttpTransfer, LogDeviceIsAskedBeforeTheFileIsMade) {
+    const std::string nowhere = dir.file("no-such-folder/log.tgz");
+    {
+        CommandLab lab(kHttpPort, {{"http_fault", {{"status", 404}}}});
+        EXPECT_FALSE(command::DownloadDeviceLog(lab.endpoint(), nowhere, 2));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"POST出错，错误码：404"}) << "the device's answer, not a file error";
+        EXPECT_EQ(lab.received("http").size(), 1u);
+    }
+    // with a log to write, the uncreatable path is the failure
+    CommandLab lab(kHttpPort, {{"log", {{"text", "log bytes"}}}});
+    EXPECT_THROW(command::DownloadDeviceLog(lab.endpoint(), nowhere, 2), command::FileError);
+    EXPECT_EQ(lab.received("http").size(), 1u);
+}
+
 TEST_F(HttpTransfer, LogClientFailureIsThrown) {
     EXPECT_THROW(command::DownloadDeviceLog(commandtest::UnreachableEndpoint(kHttpPort), dir.file("log.tgz"), 2),
                  command::TransportError);

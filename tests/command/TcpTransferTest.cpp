@@ -1,5 +1,6 @@
 // File transfer over TCP: uploads in stop-and-wait packets and exports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
 
@@ -181,6 +182,17 @@ TEST_F(TcpTransfer, ExportOfNothingGivesAnEmptyFile) {
     EXPECT_EQ(ReadFile(dir.file("out")), "");
 }
 
+TEST_F(TcpTransfer, AReceivedFileGetsTheModeTheUmaskGives) {
+    CommandLab lab(kTcpPort, {{"exports", {{"4", {{"text", "personnel"}}}}}});
+    mode_t earlier = ::umask(077);
+    bool received = command::TcpExport(lab.endpoint().tcp, dir.file("userinfo"), 4);
+    ::umask(earlier);
+    ASSERT_TRUE(received);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("userinfo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "people's data stays as private as the user asked";
+}
+
 struct ExportFailureCase {
     const char* name;
     json command;  // null: nothing listens
@@ -226,6 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExportFailureCase{"disconnect_after_first_packet", {{"export_fault", {{"disconnect_after", 1}}}},
                           "Recv Data Err，Export Fail"},
         ExportFailureCase{"no_start_reply", {{"export_fault", {{"no_start_reply", true}}}}, "Recv Data Err，Export Fail"},
+        // a start reply of kind, step and status alone is judged by its status ...
+        ExportFailureCase{"short_start_reply_other_client", {{"export_fault", {{"status", 2}, {"start_length", 3}}}},
+                          "Other User is Exporting, Please waiting..."},
+        ExportFailureCase{"short_start_reply_cannot_start", {{"export_fault", {{"status", 3}, {"start_length", 3}}}},
+                          "Begain Export Fail"},
+        // ... and refused only where it goes ahead without size and count, or lacks its status
+        ExportFailureCase{"short_start_reply_going_ahead", {{"export_fault", {{"start_length", 3}}}},
+                          "Recv Data Err，Export Fail"},
+        ExportFailureCase{"start_reply_without_status", {{"export_fault", {{"status", 2}, {"start_length", 2}}}},
+                          "Recv Data Err，Export Fail"},
         ExportFailureCase{"silent_after_first_packet", {{"export_fault", {{"silent_after", 1}}}},
                           "Recv Data Timeout，Export Fail", 10}),
     [](const testing::TestParamInfo<ExportFailureCase>& info) { return info.param.name; });

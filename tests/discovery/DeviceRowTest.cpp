@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "discovery/DeviceRow.h"
 #include "platform/Text.h"
 
@@ -94,6 +96,17 @@ TEST(DeviceRow, FilterAndRowNumbers) {
             EXPECT_EQ(rows[i][kColMac], c.macs[i]);
         }
     }
+}
+
+TEST(DeviceRow, AUtf8NameCutByItsFieldKeepsItsWholeCharacters) {
+    std::string whole = "a";
+    for (int i = 0; i < 33; ++i) whole += "中";  // 100 bytes
+    std::string filled = whole + std::string("中").substr(0, 2);
+    ASSERT_EQ(filled.size(), sizeof(DeviceRecord::deviceName));
+    DeviceRecord r;
+    std::memcpy(r.deviceName, filled.data(), filled.size());
+    r.httpPort = 80;
+    EXPECT_EQ(RenderDeviceRow(r, 1)[2], whole);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // sheet names, grid limits and the failures of loading and saving.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "BiffWalk.h"
 #include "export/Biff8.h"
 #include "export/SpreadsheetFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -368,6 +371,42 @@ TEST(SpreadsheetFile, LoadAndSaveFailures) {
     EXPECT_EQ(xlstest::ReadBytes(dir.file("keep.xls")), before);
     book.CellAt(*book.FirstSheet(), 1, 0)->SetText(std::string(65535, 'a'));
     EXPECT_TRUE(book.SaveToFile(dir.file("keep.xls")));
+}
+
+TEST(SpreadsheetFile, ASaveThatFailsOnAFullDiskKeepsTheEarlierWorkbook) {
+    TempDir dir;
+    const std::string path = dir.file("records.xls");
+    SpreadsheetFile book;
+    book.CreateNew();
+    SheetTable& sheet = *book.FirstSheet();
+    book.CellAt(sheet, 0, 0)->SetWideText(u"卡号");
+    book.CellAt(sheet, 1, 0)->SetInteger(7);
+    ASSERT_TRUE(book.SaveToFile(path));
+    const auto before = xlstest::ReadBytes(path);
+
+    // the export appends rows and saves again; the disk fills up on the way
+    for (int r = 2; r < 3000; ++r) book.CellAt(sheet, r, 1)->SetText("00" + std::to_string(r));
+    EXPECT_FALSE(testsupport::RunWithFileSizeLimit(before.size() + 4096, [&] { return book.SaveToFile(path); }));
+    EXPECT_EQ(xlstest::ReadBytes(path), before);
+    SpreadsheetFile reloaded;
+    ASSERT_TRUE(reloaded.LoadFile(path));
+    EXPECT_EQ(reloaded.FirstSheet()->Find(1, 0)->integer(), 7);
+    std::size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "no temporary left";
+}
+
+TEST(SpreadsheetFile, AWorkbookGetsTheModeTheUmaskGives) {
+    TempDir dir;
+    SpreadsheetFile book;
+    book.CreateNew();
+    mode_t earlier = ::umask(077);
+    bool saved = book.SaveToFile(dir.file("private.xls"));
+    ::umask(earlier);
+    ASSERT_TRUE(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("private.xls").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

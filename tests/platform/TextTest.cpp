@@ -53,4 +53,28 @@ TEST(Text, Utf8Validation) {
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }
 
+TEST(Text, DeviceTextKeepsUtf8AndReplacesOnlyWhatIsBroken) {
+    const std::string zhong = "中", cut = zhong.substr(0, 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"last character cut by its field", "a" + zhong + zhong + cut, "a中中"},
+        {"one stray byte", "a" + zhong + "b\xFF" + zhong, "a中b\xEF\xBF\xBD中"},
+        {"a character broken inside", zhong + "\xE4\xB8" "x" + zhong + zhong, "中\xEF\xBF\xBDx中中"},
+        {"GBK", "\xC3\xC5\xBF\xDA", "门口"},
+        {"GBK whose pairs read partly as UTF-8", "\xD6\xD0\xB9\xFA", "中国"},
+        {"GBK after ASCII", "Cam-\xD6\xD0", "Cam-中"},
+        {"a GBK pair shaped like a cut UTF-8 tail", "a\xE4\xB8", "a涓"},
+        {"valid UTF-8", "门口", "门口"},
+        {"ASCII", "door 1", "door 1"},
+    };
+    for (const auto& c : cases) {
+        std::string got = platform::deviceTextToUtf8(c.bytes);
+        EXPECT_EQ(got, c.text) << c.name;
+        EXPECT_TRUE(platform::isValidUtf8(got)) << c.name;
+    }
+}
+
 }  // namespace

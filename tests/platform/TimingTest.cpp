@@ -25,6 +25,17 @@ TEST(Timing, ScaleMultipliesEveryWaitAndNeverReachesZero) {
     EXPECT_EQ(platform::Timing{}.scaled(0.0001).playerStop, Millis(1));
 }
 
+TEST(Timing, TimeOutsForAnAnswerCanScaleApartFromTheWaits) {
+    platform::Timing t = platform::Timing{}.scaled(0.001, 0.1);
+    EXPECT_EQ(t.kernelRebootWait, Millis(180));
+    EXPECT_EQ(t.kernelWritePoll, Millis(1));
+    EXPECT_EQ(t.searchPassWait, Millis(1));
+    EXPECT_EQ(t.httpConnect, Millis(2000));
+    EXPECT_EQ(t.httpReply, Millis(3000));
+    EXPECT_EQ(t.uploadImageConnect, Millis(500));
+    EXPECT_EQ(t.tcpReply, Millis(1000));
+}
+
 TEST(Timing, ProcessTableFollowsTheScale) {
     platform::setTimingScale(0.1);
     EXPECT_EQ(platform::timing().searchPassWait, Millis(50));

@@ -6,7 +6,7 @@
 
 namespace settingstest {
 
-SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
+SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale) {
     json list = json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         m_ips.push_back(testsupport::LeaseLoopbackAddress());
@@ -19,7 +19,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices) {
     }
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
-    m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, 0.02));
+    m_session = std::make_unique<testsupport::AutomationSession>(testsupport::LoopbackSearchOptions(*m_sim, timingScale));
     // the scaled search waits only milliseconds for replies; on a loaded machine
     // a reply can miss them, so more searches are allowed before giving up
     constexpr int kSearches = 20;
@@ -91,6 +91,13 @@ std::vector<std::string> SettingsLab::tcpXml(std::size_t device) const {
 }  // namespace settingstest
 
 namespace settingstest {
+
+std::vector<json> SettingsLab::journal(std::size_t device, const std::string& proto) const {
+    std::vector<json> out;
+    for (auto& e : m_sim->journal(proto))
+        if (e.at("device") == m_ips.at(device)) out.push_back(std::move(e));
+    return out;
+}
 
 json SettingsLab::lastState(std::size_t device) const {
     json last;

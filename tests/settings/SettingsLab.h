@@ -31,7 +31,7 @@ struct FormCommand {
 
 class SettingsLab {
 public:
-    explicit SettingsLab(const std::vector<LabDevice>& devices);
+    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02);
 
     testsupport::AutomationSession& session() { return *m_session; }
     // The list row of device i (rows follow the lab's MACs, whatever order replies came in).
@@ -55,6 +55,8 @@ public:
     std::vector<std::string> tcpXml(std::size_t device) const;
     // Device i's settings as it journalled them after its last command.
     json lastState(std::size_t device) const;
+    // Device i's journal entries of one protocol ("http", "tcp", "upgrade", ...).
+    std::vector<json> journal(std::size_t device, const std::string& proto) const;
 
 private:
     std::unique_ptr<testsupport::DevsimProcess> m_sim;

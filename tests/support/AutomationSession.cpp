@@ -68,6 +68,21 @@ OpResult AutomationSession::readReply(int seq, bool stopAtDialogOpen, const std:
 
 OpResult AutomationSession::send(nlohmann::json op) { return readReply(write(op), false, op.dump()); }
 
+OpResult AutomationSession::sendLine(const std::string& line) {
+    if (!m_process->writeLine(line)) throw std::runtime_error("devmgr --automation is gone");
+    OpResult result;
+    std::string received;
+    while (m_process->readLine(received, std::chrono::seconds(60))) {
+        auto message = nlohmann::json::parse(received);
+        if (!message.contains("event")) {
+            result.reply = std::move(message);
+            return result;
+        }
+        result.events.push_back(std::move(message));
+    }
+    throw std::runtime_error("no reply to a raw line");
+}
+
 OpResult AutomationSession::sendOpening(nlohmann::json op) { return readReply(write(op), true, op.dump()); }
 
 OpResult AutomationSession::openerReply() {

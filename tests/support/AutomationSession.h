@@ -29,6 +29,9 @@ public:
 
     // Sends the op with the next seq; returns once its reply has come.
     OpResult send(nlohmann::json op);
+    // Sends a line as it stands (any bytes, malformed ones included); returns
+    // the next reply, whatever its seq.
+    OpResult sendLine(const std::string& line);
     // Sends an op that may open a modal dialog: returns at the dialog's open
     // event, or at the op's reply when no dialog opened (reply is then set).
     // The reply of an op whose dialog opened comes with openerReply().

@@ -65,7 +65,24 @@ UploadFault uploadFault(const json& j) {
     f.announceResult = j.value("announce_result", std::string("10000"));
     f.ackStatus = j.value("ack_status", 1);
     f.disconnectAfter = j.value("disconnect_after", -1);
+    f.slowMs = j.value("slow_ms", 0);
     return f;
+}
+
+UpgradeConfig upgradeConfig(const json& j, const discovery::DeviceRecord& record) {
+    UpgradeConfig u;
+    if (j.contains("versions")) {
+        const json& v = j.at("versions");
+        u.versions = UpgradeConfig::Versions{v.value("hardware", std::string()), v.value("kernel", std::string()),
+                                             v.value("application", std::string())};
+    }
+    u.versionCheck = j.value("version_check", true);
+    u.updateKernelResult = j.value("update_kernel", std::string("10000"));
+    u.writePolls = j.value("write_polls", 1);
+    u.pollWithoutResult = j.value("poll_without_result", false);
+    u.rebootsWithoutPolls = record.httpPort != 80;
+    u.package = j.value("package", std::string());
+    return u;
 }
 
 ExportFault exportFault(const json& j) {
@@ -77,6 +94,8 @@ ExportFault exportFault(const json& j) {
     f.disconnectAfter = j.value("disconnect_after", -1);
     f.silentAfter = j.value("silent_after", -1);
     f.noStartReply = j.value("no_start_reply", false);
+    f.startLength = j.value("start_length", 11);
+    if (f.startLength < 0 || f.startLength > 11) throw std::invalid_argument("start_length is 0 to 11");
     return f;
 }
 
@@ -118,7 +137,7 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.ntp = paramsOf(state.value("ntp", json::object()));
         cfg.serialType = state.value("serialType", std::string("0"));
         cfg.kernelBusy = state.value("kernelBusy", false);
-        cfg.checkResult = state.value("checkresult", std::string("0"));
+        if (state.contains("checkresult")) cfg.checkResult = state.at("checkresult").get<std::string>();
         cfg.timestamps = paramsOf(state.value("timestamps", json::object()));
         cfg.attendance = ParseAttendanceConfig(state.value("attendance", json::object()),
                                                c.value("attendance_refusals", json::object()));
@@ -145,6 +164,7 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.tcpFault = tcpFault(c.value("tcp_fault", json::object()));
         cfg.uploadFault = uploadFault(c.value("upload_fault", json::object()));
         cfg.exportFault = exportFault(c.value("export_fault", json::object()));
+        cfg.upgrade = upgradeConfig(c.value("upgrade", json::object()), record);
         cfg.keepFiles = c.value("keep_files", true);
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("bad command object: ") + e.what());

@@ -18,13 +18,24 @@
 //                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1},
 //     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
 //                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1, "after": 0},
-//     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1},
+//     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1, "slow_ms": 0},
+//     "upgrade": {"versions": {"hardware": "HW10", "kernel": "K22", "application": "5.1.0373"},
+//                 "version_check": true, "update_kernel": "10000", "write_polls": 1,
+//                 "poll_without_result": false, "package": "/path/HW10_K22_5.1.0374_A"},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
-//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false}
+//                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false,
+//                      "start_length": 11}
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all);
 // "after" spares the first N matching TCP requests (a read answered, the write not).
+// "slow_ms" pauses before every upload acknowledgement, HTTP piece answer included.
+// "upgrade": checkallversion compares the request with "versions" (without
+// them the state's "checkresult" answers; "version_check": false answers
+// without checkresult); "write_polls": the CheckKernelWriteStatus poll that
+// first answers "yes" once a good image arrived (0: never); every received
+// package is compared with the file "package", whose kernel and application
+// parts ("K22_5.1.0374") become the device's version after a good upgrade.
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +76,20 @@ struct UploadFault {
     std::string announceResult = "10000";
     int ackStatus = 1;
     int disconnectAfter = -1;  // packets received before the device drops the connection
+    int slowMs = 0;            // pause before acknowledging each packet or piece
+};
+
+struct UpgradeConfig {
+    struct Versions {
+        std::string hardware, kernel, application;
+    };
+    std::optional<Versions> versions;
+    bool versionCheck = true;
+    std::string updateKernelResult = "10000";
+    int writePolls = 1;
+    bool pollWithoutResult = false;
+    bool rebootsWithoutPolls = false;  // devices off port 80 are not polled
+    std::string package;               // path of the expected package; empty: nothing compared
 };
 
 struct ExportFault {
@@ -75,6 +100,7 @@ struct ExportFault {
     int disconnectAfter = -1;  // packets sent before the device drops the connection
     int silentAfter = -1;      // packets sent before the device stops sending
     bool noStartReply = false; // never answers the start request
+    int startLength = 11;      // L of the start reply, cut short below 11
 };
 
 // A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).
@@ -91,7 +117,7 @@ struct CommandConfig {
     Params ntp;
     std::string serialType = "0";
     bool kernelBusy = false;
-    std::string checkResult = "0";
+    std::optional<std::string> checkResult;  // canned checkallversion answer
     std::map<std::string, std::string> timestamps;  // FileType -> TimeStamp
     std::map<std::string, CannedReply> replies;     // by command name or code text
     std::map<int, std::string> exports;             // kind -> file bytes
@@ -101,6 +127,7 @@ struct CommandConfig {
     TcpFault tcpFault;
     UploadFault uploadFault;
     ExportFault exportFault;
+    UpgradeConfig upgrade;
     // false: uploaded bytes are counted and dropped, as a benchmark's plain
     // receiver drops them; the journal then shows each file's size only
     bool keepFiles = true;

@@ -92,6 +92,7 @@ discovery::DeviceRecord CommandServer::currentRecord(const SimDevice& device) co
         discovery::SetFieldText(record.deviceName, gbk ? platform::utf8ToGbk(now.name) : now.name);
         discovery::SetFieldText(record.deviceNumber, now.number);
         discovery::SetFieldText(record.productModel, now.model);
+        if (!now.version.empty()) discovery::SetFieldText(record.version, now.version);
     }
     return record;
 }

@@ -46,6 +46,7 @@ DeviceState::DeviceState(const std::string& address, const CommandConfig& config
     : m_address(address),
       m_config(config),
       m_journal(journal),
+      m_upgrade(address, config.upgrade, journal),
       m_net(config.net),
       m_name(config.name),
       m_number(config.number),
@@ -61,6 +62,7 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
         const CannedReply& c = canned->second;
         return c.raw ? CommandAnswer{CommandAnswer::Raw, {}, c.text} : CommandAnswer{CommandAnswer::Answer, c.params, {}};
     }
+    if (auto upgrade = m_upgrade.handle(name, request)) return {CommandAnswer::Answer, *upgrade, {}};
     std::lock_guard lock(m_mutex);
     Params reply{{"result", kOk}};
     auto value = [&request](const char* key) {
@@ -95,7 +97,7 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
     } else if (name == "httpRestart") {
         ++m_restarts;
     } else if (name == "checkallversion") {
-        reply["checkresult"] = m_config.checkResult;
+        reply["checkresult"] = m_config.checkResult.value_or("0");
     } else if (name == "setDate") {
         std::tm tm{};
         tm.tm_year = number(request, "year") - 1900;
@@ -170,6 +172,7 @@ void DeviceState::uploadData(std::string_view data) {
 
 void DeviceState::storeFile(const std::string& source, const std::string& name, std::string bytes) {
     m_journal.record("file", m_address, source, name, bytes);
+    m_upgrade.received(source, source == "image" || (source == "tcp" && name == "kernel"), bytes);
     std::lock_guard lock(m_mutex);
     m_files[name] = std::move(bytes);
 }
@@ -221,7 +224,7 @@ void DeviceState::endExport() { m_exporting = false; }
 
 DeviceState::Identity DeviceState::identity() const {
     std::lock_guard lock(m_mutex);
-    return {m_name, m_number, m_model};
+    return {m_name, m_number, m_model, m_upgrade.version()};
 }
 
 bool DeviceState::passwordMatches(const std::string& given) const {

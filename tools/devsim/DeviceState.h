@@ -11,6 +11,7 @@
 #include "devsim/AttendanceTerminal.h"
 #include "devsim/CommandConfig.h"
 #include "devsim/Journal.h"
+#include "devsim/UpgradeSide.h"
 
 namespace devsim {
 
@@ -56,6 +57,7 @@ public:
     // What the device now calls itself: a search after a change shows it.
     struct Identity {
         std::string name, number, model;  // the name in UTF-8
+        std::string version;              // empty: the record's own
     };
     Identity identity() const;
 
@@ -67,6 +69,7 @@ private:
     const std::string m_address;
     const CommandConfig m_config;
     Journal& m_journal;
+    UpgradeSide m_upgrade;
 
     mutable std::mutex m_mutex;
     Params m_net;

@@ -47,7 +47,7 @@ struct Tap : httplib::Stream {
             }
         }
         std::size_t n = std::min(size, buffer.size() - pos);
-        request.append(buffer, pos, n);
+        if (journal.enabled()) request.append(buffer, pos, n);
         std::copy_n(buffer.data() + pos, n, ptr);
         pos += n;
         return static_cast<ssize_t>(n);
@@ -140,11 +140,13 @@ HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state),
     set_keep_alive_max_count(1000);
     Post("/goform/formUploadFile", journalled([this](const httplib::Request& req, httplib::Response& res) {
         if (applyFault("formUploadFile", res)) return;
+        slowUpload();
         m_state.storeFile("upload", rawQueryValue(req.target, "filename"), req.body);
         answer(res, "?result=10000");
     }));
     Post("/goform/formUploadImage", journalled([this](const httplib::Request& req, httplib::Response& res) {
         if (applyFault("formUploadImage", res)) return;
+        slowUpload();
         m_state.imagePiece(rawQueryValue(req.target, "filename"), req.body);
         answer(res, "?result=10000");
     }));
@@ -154,6 +156,10 @@ HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state),
     }));
     Get("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, false); }));
     Post("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, true); }));
+}
+
+void HttpService::slowUpload() {
+    if (int ms = m_state.config().uploadFault.slowMs; ms > 0) t_tap->conn.pause(std::chrono::milliseconds(ms));
 }
 
 void HttpService::command(const httplib::Request& req, httplib::Response& res, bool post) {

@@ -23,6 +23,7 @@ private:
     // Applies the HTTP fault to a request for name; true when it took the answer over.
     bool applyFault(const std::string& name, httplib::Response& res);
     void command(const httplib::Request& req, httplib::Response& res, bool post);
+    void slowUpload();
 
     DeviceState& m_state;
     Journal& m_journal;

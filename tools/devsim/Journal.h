@@ -16,6 +16,9 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
+    // False without a journal file: callers can skip gathering what they would record.
+    bool enabled() const { return m_file != nullptr; }
+
     // proto: "scan", "hds", ...; device: the device's address or "" when the
     // entry belongs to no single device.
     void record(std::string_view proto, std::string_view device, std::string_view from, std::string_view to,

@@ -175,6 +175,7 @@ bool TcpService::uploadPacket(Connection& c, std::string_view frame, int& packet
     m_state.uploadData(frame.substr(13, d));
     const UploadFault& f = m_state.config().uploadFault;
     if (++packets == f.disconnectAfter) return false;
+    if (f.slowMs > 0) c.pause(std::chrono::milliseconds(f.slowMs));
     std::string ack;
     putU32(ack, 2);
     ack += static_cast<char>(kUpload);
@@ -197,12 +198,13 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     std::uint32_t count = static_cast<std::uint32_t>((file.size() + packet - 1) / packet);
 
     std::string start;
-    putU32(start, 11);
+    putU32(start, static_cast<std::uint32_t>(f.startLength));
     start += static_cast<char>(f.kind >= 0 ? f.kind : kind);
     start += static_cast<char>(kExportStart);
     start += static_cast<char>(status);
     putU32(start, f.fileSize >= 0 ? static_cast<std::uint32_t>(f.fileSize) : static_cast<std::uint32_t>(file.size()));
     putU32(start, count);
+    start.resize(4 + static_cast<std::size_t>(f.startLength));
     bool ok = c.sendAll(start);
 
     std::string frame;

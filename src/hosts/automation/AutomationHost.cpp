@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -49,9 +52,15 @@ MessageAnswer answerFor(const std::string& queued, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
+// Fields are read only through these, so a field of the wrong type is an
+// error reply like a missing one, never an exception out of the host.
 int intField(const json& op, const char* name) {
     if (!op.contains(name) || !op[name].is_number_integer()) throw OpError(std::string("missing integer '") + name + "'");
-    return op[name].get<int>();
+    const json& v = op[name];
+    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                                       : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw OpError(std::string("'") + name + "' out of range");
+    return v.get<int>();
 }
 
 std::string textField(const json& op, const char* name) {
@@ -59,11 +68,35 @@ std::string textField(const json& op, const char* name) {
     return op[name].get<std::string>();
 }
 
+bool boolField(const json& op, const char* name, bool absent) {
+    if (!op.contains(name)) return absent;
+    if (!op[name].is_boolean()) throw OpError(std::string("'") + name + "' must be true or false");
+    return op[name].get<bool>();
+}
+
+// The text of a field that takes one of a few words.
+std::string wordField(const json& op, const char* name, std::initializer_list<const char*> words) {
+    std::string word = textField(op, name);
+    for (const char* w : words)
+        if (word == w) return word;
+    std::string list;
+    for (const char* w : words) list += (list.empty() ? "\"" : ", \"") + std::string(w) + "\"";
+    throw OpError(std::string("'") + name + "' is one of " + list);
+}
+
+const json& arrayField(const json& op, const char* name) {
+    static const json kEmpty = json::array();
+    if (!op.contains(name)) return kEmpty;
+    if (!op[name].is_array()) throw OpError(std::string("'") + name + "' must be an array");
+    return op[name];
+}
+
 std::vector<bool> rowFlags(const json& op, std::size_t rowCount) {
     std::vector<bool> flags(rowCount, false);
     if (!op.contains("rows") || !op["rows"].is_array()) throw OpError("missing array 'rows'");
     for (const auto& r : op["rows"]) {
-        if (!r.is_number_integer() || r.get<long>() < 0 || static_cast<std::size_t>(r.get<long>()) >= rowCount)
+        if (!r.is_number_integer()) throw OpError("\"rows\" holds row numbers");
+        if (r.get<std::int64_t>() < 0 || r.get<std::uint64_t>() >= rowCount)
             throw OpError("row out of range: " + r.dump());
         flags[r.get<std::size_t>()] = true;
     }
@@ -93,6 +126,7 @@ int AutomationHost::runModal(Dialog& dialog) {
         std::string line;
         switch (m_channel.readLine(line, std::chrono::milliseconds(20))) {
             case LineChannel::Read::Line: runOp(line); break;
+            case LineChannel::Read::TooLong: refuseLongLine(); break;
             case LineChannel::Read::Timeout: break;
             case LineChannel::Read::End: m_quit = true; break;
         }
@@ -113,30 +147,38 @@ void AutomationHost::announceClose(Dialog& dialog) {
 }
 
 void AutomationHost::runOp(const std::string& line) {
-    json op, reply;
+    json op, seq, reply;
     try {
         op = json::parse(line);
+        if (op.is_object() && op.contains("seq")) {
+            // echoed as it came; a nested value would be echoed at the cost of a deep dump
+            if (op["seq"].is_structured()) throw OpError("\"seq\" is a number or a text");
+            seq = op["seq"];
+        }
         if (!op.is_object() || !op.contains("op") || !op["op"].is_string()) throw OpError("an op needs \"op\"");
-    } catch (const json::exception& e) {
-        m_channel.write({{"seq", nullptr}, {"ok", false}, {"error", std::string("bad json: ") + e.what()}});
-        return;
-    } catch (const OpError& e) {
-        m_channel.write({{"seq", op.value("seq", json())}, {"ok", false}, {"error", e.what()}});
-        return;
-    }
-    try {
         reply = handleOp(op);
         reply["ok"] = true;
+    } catch (const json::parse_error& e) {
+        reply = {{"ok", false}, {"error", std::string("bad json: ") + e.what()}};
     } catch (const OpError& e) {
         reply = {{"ok", false}, {"error", e.what()}};
+    } catch (const json::exception& e) {
+        // a field read without its type check: still an answer, never the end of the session
+        reply = {{"ok", false}, {"error", std::string("bad op: ") + e.what()}};
     }
     // a dialog this op ended reports its close before the op's reply
     if (!m_stack.empty() && m_stack.back()->ended() && !m_announcedClose.count(m_stack.back())) {
         announceClose(*m_stack.back());
         m_announcedClose.insert(m_stack.back());
     }
-    reply["seq"] = op.contains("seq") ? op["seq"] : json();
+    reply["seq"] = seq;
     m_channel.write(reply);
+}
+
+void AutomationHost::refuseLongLine() {
+    m_channel.write({{"seq", nullptr},
+                     {"ok", false},
+                     {"error", "line longer than " + std::to_string(LineChannel::kMaxLine) + " bytes"}});
 }
 
 void AutomationHost::guarded(const std::function<void()>& fn) {
@@ -153,7 +195,7 @@ Control& AutomationHost::operable(const json& op) {
     int id = intField(op, "id");
     Control* c = m_stack.back()->find(id);
     if (!c) throw OpError("no control " + std::to_string(id) + " in " + m_stack.back()->className());
-    if (!op.value("force", false)) {
+    if (!boolField(op, "force", false)) {
         if (!c->visible) throw OpError("control " + std::to_string(id) + " is hidden");
         if (!c->enabled) throw OpError("control " + std::to_string(id) + " is disabled");
     }
@@ -168,14 +210,28 @@ json AutomationHost::handleOp(const json& op) {
         return {};
     }
     if (name == "answers") {
+        // all checked before any is queued: a refused op queues nothing
+        std::vector<std::string> answers;
+        for (const auto& a : arrayField(op, "msgbox")) {
+            static const std::set<std::string> kAnswers = {"ok", "yes", "no", "cancel"};
+            if (!a.is_string() || !kAnswers.count(a.get<std::string>()))
+                throw OpError("\"msgbox\" holds \"ok\", \"yes\", \"no\" or \"cancel\"");
+            answers.push_back(a.get<std::string>());
+        }
+        std::vector<std::optional<std::string>> files;
+        for (const auto& f : arrayField(op, "file")) {
+            if (!f.is_null() && !f.is_string()) throw OpError("\"file\" holds paths or null");
+            files.push_back(f.is_null() ? std::nullopt : std::optional<std::string>(f.get<std::string>()));
+        }
         std::lock_guard lock(m_answerMutex);
-        for (const auto& a : op.value("msgbox", json::array())) m_messageAnswers.push_back(a.get<std::string>());
-        for (const auto& f : op.value("file", json::array()))
-            m_fileAnswers.push_back(f.is_null() ? std::nullopt : std::optional<std::string>(f.get<std::string>()));
+        m_messageAnswers.insert(m_messageAnswers.end(), answers.begin(), answers.end());
+        m_fileAnswers.insert(m_fileAnswers.end(), files.begin(), files.end());
         return {};
     }
     if (name == "wait") {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(intField(op, "ms"));
+        int ms = intField(op, "ms");
+        if (ms < 0 || ms > m_maxWait.count()) throw OpError("\"ms\" is 0 to " + std::to_string(m_maxWait.count()));
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         do {
             std::unique_lock lock(m_postMutex);
             m_posted.wait_until(lock, until, [this] { return !m_postQueue.empty(); });
@@ -186,8 +242,11 @@ json AutomationHost::handleOp(const json& op) {
     }
     if (m_stack.empty()) throw OpError("no dialog is open");
     Dialog& top = *m_stack.back();
-    if (name == "dialog") return {{"class", top.className()}, {"resource", top.resourceId()}, {"caption", top.caption()}};
+    if (name == "dialog")
+        return {{"class", top.className()}, {"resource", top.resourceId()}, {"caption", top.caption()},
+                {"close_enabled", top.closeBoxEnabled()}};
     if (name == "close") {
+        if (!top.closeBoxEnabled()) throw OpError("the close box of " + top.className() + " is disabled");
         guarded([&] { top.dispatch(0, Event::Close); });
         return {};
     }
@@ -219,11 +278,10 @@ json AutomationHost::handleOp(const json& op) {
         if (auto* edit = dynamic_cast<Edit*>(&c); edit && edit->maxLength > 0)
             c.text = std::string(platform::firstCharacters(c.text, static_cast<std::size_t>(edit->maxLength)));
     } else if (name == "key") {
-        std::string key = textField(op, "key");
-        if (key != "enter" && key != "escape") throw OpError("key is \"enter\" or \"escape\"");
+        std::string key = wordField(op, "key", {"enter", "escape"});
         guarded([&] { top.dispatchKey(key == "enter" ? Key::Enter : Key::Escape); });
     } else if (name == "check") {
-        as<CheckBox>(c, "check box").checked = op.value("checked", true);
+        as<CheckBox>(c, "check box").checked = boolField(op, "checked", true);
         guarded([&] { top.dispatch(id, Event::Clicked); });
     } else if (name == "select") {
         int index = intField(op, "index");
@@ -243,7 +301,8 @@ json AutomationHost::handleOp(const json& op) {
     } else if (name == "check_rows") {
         auto& list = as<ListView>(c, "list view");
         auto flags = rowFlags(op, list.rows.size());
-        bool checked = op.value("checked", true);
+        bool checked = boolField(op, "checked", true);
+        list.checkedRows.resize(list.rows.size(), false);
         for (std::size_t i = 0; i < flags.size(); ++i)
             if (flags[i]) list.checkedRows[i] = checked;
     } else if (name == "slider") {
@@ -251,9 +310,7 @@ json AutomationHost::handleOp(const json& op) {
         int pos = intField(op, "pos");
         if (pos < slider.minimum || pos > slider.maximum) throw OpError("pos out of range");
         slider.pos = pos;
-        std::string event = op.value("event", std::string("release"));
-        if (event != "release" && event != "step" && event != "move")
-            throw OpError("event is \"release\", \"step\" or \"move\"");
+        std::string event = op.contains("event") ? wordField(op, "event", {"release", "step", "move"}) : "release";
         Event fired = event == "move" ? Event::SliderMoving : event == "step" ? Event::SliderStep : Event::SliderReleased;
         guarded([&] { top.dispatch(id, fired); });
     } else if (name == "set_date") {
@@ -270,8 +327,7 @@ json AutomationHost::handleOp(const json& op) {
         // a picker that shows no seconds cannot be given any
         picker.text = value.substr(0, 5) + (picker.seconds && m[4].matched ? ":" + m[4].str() : ":00");
     } else if (name == "mouse") {
-        std::string action = textField(op, "action");
-        if (action != "down" && action != "up") throw OpError("action is \"down\" or \"up\"");
+        std::string action = wordField(op, "action", {"down", "up"});
         guarded([&] { top.dispatch(id, action == "down" ? Event::MouseDown : Event::MouseUp); });
     }
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The automation port: drives the same dialog models the GUI shows from JSON
 // lines, reporting what a user would see as events.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,11 +32,14 @@ public:
     void post(std::function<void()> fn) override;
 
     bool quitRequested() const { return m_quit; }
+    // The longest "wait" op accepted.
+    void setMaxWait(std::chrono::milliseconds limit) { m_maxWait = limit; }
 
 private:
     // One op on the dialog on top; the reply's fields, or an error text.
     nlohmann::json handleOp(const nlohmann::json& op);
     void runOp(const std::string& line);
+    void refuseLongLine();
     // Runs a handler the way a host must: an escaping exception becomes one message box.
     void guarded(const std::function<void()>& fn);
     platform::ui::Control& operable(const nlohmann::json& op);
@@ -52,6 +56,7 @@ private:
     std::deque<std::function<void()>> m_postQueue;
     std::set<platform::ui::Dialog*> m_announcedClose;
     bool m_quit = false;
+    std::chrono::milliseconds m_maxWait{600000};
 };
 
 }  // namespace hosts::automation

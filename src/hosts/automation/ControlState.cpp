@@ -31,6 +31,10 @@ nlohmann::json ControlState(const Control& c) {
         j["rows"] = list->rows;
         j["selected_rows"] = indicesOf(list->selectedRows);
         j["checked_rows"] = indicesOf(list->checkedRows);
+        if (list->progressColumn >= 0) {
+            j["progress_column"] = list->progressColumn;
+            j["progress"] = list->progress;
+        }
     }
     if (auto* slider = dynamic_cast<const Slider*>(&c)) {
         j["pos"] = slider->pos;

@@ -10,11 +10,19 @@ namespace hosts::automation {
 LineChannel::Read LineChannel::readLine(std::string& line, std::chrono::milliseconds timeout) {
     for (;;) {
         auto nl = m_buffer.find('\n');
-        if (nl != std::string::npos) {
+        if (m_skipping) {
+            m_buffer.erase(0, nl == std::string::npos ? m_buffer.size() : nl + 1);
+            m_skipping = nl == std::string::npos;
+            if (!m_skipping) continue;
+        } else if (nl != std::string::npos && nl <= kMaxLine) {
             line = m_buffer.substr(0, nl);
             m_buffer.erase(0, nl + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             return Read::Line;
+        } else if (m_buffer.size() > kMaxLine) {
+            m_buffer.erase(0, nl == std::string::npos ? m_buffer.size() : nl + 1);
+            m_skipping = nl == std::string::npos;
+            return Read::TooLong;
         }
         if (m_eof) {
             if (m_buffer.empty()) return Read::End;

@@ -13,12 +13,21 @@
 namespace hosts::cli {
 namespace {
 
-void drawProgress(std::FILE* err, const app::ProgressDlg& dlg) {
-    std::string bar(static_cast<std::size_t>(dlg.range()), '.');
-    for (int i = 0; i < dlg.position(); ++i) bar[static_cast<std::size_t>(i)] = '#';
-    std::fprintf(err, "\r%s [%s]", dlg.text().c_str(), bar.c_str());
+void drawLine(std::FILE* err, const std::string& text, int filled, int width) {
+    std::string bar(static_cast<std::size_t>(width), '.');
+    for (int i = 0; i < filled && i < width; ++i) bar[static_cast<std::size_t>(i)] = '#';
+    std::fprintf(err, "\r%s [%s]", text.c_str(), bar.c_str());
     std::fflush(err);
 }
+
+void drawProgress(std::FILE* err, const app::ProgressDlg& dlg) { drawLine(err, dlg.text(), dlg.position(), dlg.range()); }
+
+void clearLine(std::FILE* err) {
+    std::fprintf(err, "\r\033[K");
+    std::fflush(err);
+}
+
+constexpr int kTransferBarWidth = 30;
 
 }  // namespace
 
@@ -51,6 +60,16 @@ void CliHost::post(std::function<void()> fn) {
     fn();
 }
 
+void CliHost::showTransfer(const std::string& text, std::uint64_t done, std::uint64_t total) {
+    if (!m_showProgress || total == 0) return;
+    int filled = static_cast<int>(done * kTransferBarWidth / total);
+    drawLine(m_err, text + " " + std::to_string(done * 100 / total) + "%", filled, kTransferBarWidth);
+}
+
+void CliHost::endTransfer() {
+    if (m_showProgress) clearLine(m_err);
+}
+
 void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) {
     if (!m_showProgress) {
         work();
@@ -65,8 +84,7 @@ void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& 
             dlg.tick();
             drawProgress(m_err, dlg);
         }
-        std::fprintf(m_err, "\r\033[K");
-        std::fflush(m_err);
+        clearLine(m_err);
     });
     try {
         work();

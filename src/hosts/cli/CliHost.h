@@ -2,6 +2,7 @@
 // The command line's host: message boxes go to standard error as
 // "msgbox: TEXT"; the busy dialog becomes a progress line when standard error
 // is a terminal.
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -22,6 +23,11 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
+
+    // A transfer's progress line, drawn like the busy line of the search when
+    // standard error is a terminal; endTransfer clears it.
+    void showTransfer(const std::string& text, std::uint64_t done, std::uint64_t total);
+    void endTransfer();
 
 private:
     std::FILE* m_err;

@@ -10,6 +10,7 @@
 #include "hosts/cli/SearchCommand.h"
 #include "hosts/cli/SendCommand.h"
 #include "hosts/cli/TcpCommand.h"
+#include "hosts/cli/UpgradeCommand.h"
 #include "hosts/cli/UploadCommand.h"
 #include "hosts/cli/XlsCommand.h"
 #include "platform/ui/MessageHook.h"
@@ -29,6 +30,7 @@ constexpr Command kCommands[] = {
     {"query", "query HOST PORT NAME                 query a command without parameters, print the reply", RunQueryCommand},
     {"tcp", "tcp HOST PORT CODE [KEY=VALUE...]    one numbered command over TCP, print the reply", RunTcpCommand},
     {"upload", "upload HOST PORT FILE --app|--kernel  upload an application package or a kernel image", RunUploadCommand},
+    {"upgrade", "upgrade --app|--kernel FILE HOST:PORT[@VERSION]...   upgrade many devices at once, one JSON line per status", RunUpgradeCommand},
     {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
     {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
     {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},

@@ -16,17 +16,20 @@ namespace {
 constexpr const char* kUpdateKernel = "0";
 constexpr const char* kUpdateApplication = "1";
 
-int uploadOverTcp(const command::TcpEndpoint& endpoint, const std::string& file, bool app) {
+int uploadOverTcp(const command::TcpEndpoint& endpoint, const std::string& file, bool app,
+                  const command::TransferProgress& progress) {
     int result = command::TcpUploadAnnounce(endpoint, file, app ? kUpdateApplication : kUpdateKernel);
-    if (result == command::kUploadOk) result = command::TcpUploadData(endpoint, file);
+    if (result == command::kUploadOk) result = command::TcpUploadData(endpoint, file, progress);
     if (result == command::kUploadOk) return kExitOk;
     std::printf("upload failed: %s (%d)\n", command::UploadResultText(result), result);
     return kExitFailed;
 }
 
-int uploadOverHttp(const command::DeviceEndpoint& endpoint, const std::string& file, bool app) {
+int uploadOverHttp(const command::DeviceEndpoint& endpoint, const std::string& file, bool app,
+                   const command::TransferProgress& progress) {
     std::string name = std::filesystem::path(file).filename().string();
-    bool ok = app ? command::UploadFileHttp(endpoint, file, name) : command::UploadImageHttp(endpoint, file, name);
+    bool ok = app ? command::UploadFileHttp(endpoint, file, name, progress)
+                  : command::UploadImageHttp(endpoint, file, name, progress);
     if (ok) return kExitOk;
     std::printf("upload failed\n");
     return kExitFailed;
@@ -34,7 +37,7 @@ int uploadOverHttp(const command::DeviceEndpoint& endpoint, const std::string& f
 
 }  // namespace
 
-int RunUploadCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost&) {
+int RunUploadCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost& host) {
     CommandArgs a(args);
     bool app = a.takeFlag("--app");
     bool kernel = a.takeFlag("--kernel");
@@ -48,8 +51,10 @@ int RunUploadCommand(const std::vector<std::string>& args, const platform::Commo
         return kExitFailed;
     }
 
-    int status = endpoint.port == command::kTcpProtocolPort ? uploadOverTcp(endpoint.tcp, file, app)
-                                                            : uploadOverHttp(endpoint, file, app);
+    auto progress = [&host, &file](std::uint64_t done, std::uint64_t total) { host.showTransfer(file, done, total); };
+    int status = endpoint.port == command::kTcpProtocolPort ? uploadOverTcp(endpoint.tcp, file, app, progress)
+                                                            : uploadOverHttp(endpoint, file, app, progress);
+    host.endTransfer();
     if (status == kExitOk) std::printf("uploaded %s\n", file.c_str());
     return status;
 }

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include "hosts/qt/ProgressDelegate.h"
+
 namespace hosts::qt {
 namespace {
 
@@ -71,6 +73,11 @@ void syncTable(const ListView& list, QTableWidget* table) {
             }
             QString text = q(cells[static_cast<std::size_t>(c)]);
             if (item->text() != text) item->setText(text);
+            if (c == list.progressColumn) {
+                int percent = list.progress[static_cast<std::size_t>(r)];
+                if (item->data(kProgressRole).toInt() != percent || !item->data(kProgressRole).isValid())
+                    item->setData(kProgressRole, percent);
+            }
             if (c == 0 && list.checkBoxes) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(list.checkedRows[static_cast<std::size_t>(r)] ? Qt::Checked : Qt::Unchecked);
@@ -185,6 +192,7 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             t->horizontalHeader()->setHighlightSections(false);
             t->setShowGrid(true);
             t->setWordWrap(false);
+            if (model.progressColumn >= 0) t->setItemDelegateForColumn(model.progressColumn, new ProgressDelegate(t));
             QObject::connect(t, &QTableWidget::itemSelectionChanged, [&model, t, sink, id] {
                 std::vector<bool> flags(model.rows.size(), false);
                 for (const auto& index : t->selectionModel()->selectedRows())

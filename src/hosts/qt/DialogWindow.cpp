@@ -105,9 +105,22 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
 
 void DialogWindow::sync() {
     setWindowTitle(QString::fromStdString(m_model.caption()));
+    syncCloseBox();
     for (const Control* c : m_model.allControls())
         if (QWidget* w = widgetFor(c->id())) SyncControlWidget(*c, w);
     if (m_model.ended() && isVisible()) done(m_model.result());
+}
+
+void DialogWindow::syncCloseBox() {
+    bool enabled = m_model.closeBoxEnabled();
+    if (enabled == m_closeBoxShown) return;
+    m_closeBoxShown = enabled;
+    bool shown = isVisible();
+    // the window manager honours the close hint only on a customised frame
+    setWindowFlag(Qt::CustomizeWindowHint, !enabled);
+    setWindowFlag(Qt::WindowTitleHint, true);
+    setWindowFlag(Qt::WindowCloseButtonHint, enabled);
+    if (shown) show();  // changing the flags hides the window
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
@@ -121,7 +134,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
-    if (!m_model.ended()) m_host.dispatch(*this, 0, Event::Close);
+    if (!m_model.ended() && m_model.closeBoxEnabled()) m_host.dispatch(*this, 0, Event::Close);
     if (m_model.ended())
         event->accept();
     else

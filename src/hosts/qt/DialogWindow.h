@@ -30,10 +30,13 @@ protected:
 private:
     void build(const platform::ui::LayoutItem& item, QBoxLayout* into, QWidget* parent);
     QWidget* widgetOf(int id, QWidget* parent);
+    // Grays (removes) the close box while the model has it disabled.
+    void syncCloseBox();
 
     QtHost& m_host;
     platform::ui::Dialog& m_model;
     std::map<int, QWidget*> m_widgets;
+    bool m_closeBoxShown = true;
 };
 
 }  // namespace hosts::qt

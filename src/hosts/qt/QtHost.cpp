@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
+#include <utility>
 #include <thread>
 
 #include "hosts/qt/BusyWindow.h"
@@ -56,6 +58,13 @@ void QtHost::dispatchKey(DialogWindow& window, Key key) {
 }
 
 MessageAnswer QtHost::messageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    // a worker's message (the upgrade's busy check) shows on the UI thread while the worker waits
+    if (QThread::currentThread() != qApp->thread()) {
+        MessageAnswer answer = MessageAnswer::Ok;
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = messageBox(text, caption, buttons); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
     QMessageBox box(parentWidget());
     box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
     box.setText(QString::fromStdString(text));
@@ -74,6 +83,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
 
 std::optional<std::string> QtHost::fileDialog(FileDialogKind kind, const std::string& filter,
                                               const std::string& defaultName) {
+    if (m_fileAnswer) return std::exchange(m_fileAnswer, std::nullopt);
     QString qfilter = QtFileFilter(filter);
     QString path = kind == FileDialogKind::Save
                        ? QFileDialog::getSaveFileName(parentWidget(), {}, QString::fromStdString(defaultName), qfilter)

@@ -27,6 +27,9 @@ public:
     void dispatch(DialogWindow& window, int id, platform::ui::Event event);
     void dispatchKey(DialogWindow& window, platform::ui::Key key);
 
+    // The next file dialog answers path without showing, for screenshots.
+    void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
+
     // The window on top, for tests and screenshots.
     DialogWindow* topWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
 
@@ -35,6 +38,7 @@ private:
     QWidget* parentWidget() const;
 
     std::vector<DialogWindow*> m_windows;
+    std::optional<std::string> m_fileAnswer;
 };
 
 }  // namespace hosts::qt

@@ -67,9 +67,11 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             for (std::size_t r = 0; r < list.rows.size(); ++r)
                 if (list.cell(r, discovery::kColIpAddress) == screenshot.device) row = static_cast<int>(r);
             list.selectOnly(row);
+            if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
+            if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
             // the dialog runs nested inside the press; the picture is taken once it is up
             if (screenshot.thenButton == 0)
-                QTimer::singleShot(500, shoot);
+                QTimer::singleShot(screenshot.delayMs, shoot);
             else
                 QTimer::singleShot(500, [&host, &screenshot, shoot] {
                     DialogWindow* dialog = host.topWindow();

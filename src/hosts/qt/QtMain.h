@@ -11,6 +11,9 @@ struct ScreenshotRequest {
     int openButton = 0;   // then choose a row and press this button: the picture shows its dialog
     std::string device;   // the row of this IP address; empty: the first row
     int thenButton = 0;   // in that dialog, choose the first row of its list and press this button
+    bool allDevices = false;  // every row instead (the upgrade buttons work on all selected)
+    std::string file;         // the answer of the file dialog the button opens
+    int delayMs = 500;        // how long after the press the picture is taken
 };
 
 // devmgr without arguments: the main window. Exits with status 1 when it closes,

@@ -37,6 +37,7 @@ void ListView::clearRows() {
     rows.clear();
     selectedRows.clear();
     checkedRows.clear();
+    progress.clear();
 }
 
 void ListView::addRow(std::vector<std::string> cells) {
@@ -44,6 +45,11 @@ void ListView::addRow(std::vector<std::string> cells) {
     rows.push_back(std::move(cells));
     selectedRows.push_back(false);
     checkedRows.push_back(false);
+    progress.push_back(-1);
+}
+
+void ListView::setProgress(std::size_t row, int percent) {
+    if (row < progress.size()) progress[row] = percent;
 }
 
 void ListView::setCell(std::size_t row, std::size_t column, std::string value) {

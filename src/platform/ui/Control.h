@@ -91,10 +91,15 @@ struct ListView : Control {
     bool checkBoxes = false;
     bool multiSelect = true;
     int activatedRow = -1;  // the row under the last double click
+    // A bar drawn over this column's text where a row's progress is 0..100
+    // (-1: none); -1: the list shows no progress.
+    int progressColumn = -1;
+    std::vector<int> progress;  // one value per row
 
     void clearRows();
     void addRow(std::vector<std::string> cells);
     void setCell(std::size_t row, std::size_t column, std::string text);
+    void setProgress(std::size_t row, int percent);
     std::string cell(std::size_t row, std::size_t column) const;
     // Lowest selected row, -1 when none.
     int firstSelected() const;

@@ -69,6 +69,10 @@ public:
     void dispatchKey(Key key);
     bool hasHandler(int id, Event event) const;
 
+    // The close box (the Close item of the system menu); a host grays it and
+    // refuses the close while it is disabled.
+    bool closeBoxEnabled() const { return m_closeBoxEnabled; }
+
     // Runs this dialog modally on its host; returns the value it ended with.
     int runModal();
     void end(int result);
@@ -100,6 +104,7 @@ protected:
 
     MessageAnswer messageBox(const std::string& text, const std::string& caption = {},
                              MessageButtons buttons = MessageButtons::Ok);
+    void enableCloseBox(bool enabled) { m_closeBoxEnabled = enabled; }
 
 private:
     UiHost& m_host;
@@ -114,6 +119,7 @@ private:
     int m_heightUnits = 0;
     bool m_ended = false;
     int m_result = 0;
+    bool m_closeBoxEnabled = true;
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,52 @@
+#include "upgrade/PackageName.h"
+
+namespace upgrade {
+namespace {
+
+constexpr const char* kKernelFlagPrefix = "C2F07B31-E96A-4c17-A83F";
+constexpr char kSeparator = '_';
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text before the first separator into part; rest is what follows it.
+bool takePart(std::string_view& rest, std::string& part) {
+    std::size_t at = rest.find(kSeparator);
+    if (at == std::string_view::npos) return false;
+    part = rest.substr(0, at);
+    rest.remove_prefix(at + 1);
+    return true;
+}
+
+}  // namespace
+
+bool IsAppVersionText(std::string_view text) {
+    if (text.size() != kAppVersionLength) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool dotPlace = i == 1 || i == 3;
+        if (dotPlace ? text[i] != '.' : !isDigit(text[i])) return false;
+    }
+    return true;
+}
+
+bool ParsePackageName(const std::string& name, PackageKind kind, PackageInfo& info) {
+    std::string_view rest = name;
+    PackageInfo parsed;
+    if (!takePart(rest, parsed.hardware) || !takePart(rest, parsed.kernel) || !takePart(rest, parsed.application))
+        return false;
+    if (!IsAppVersionText(parsed.application)) return false;
+    bool suffixFits = kind == PackageKind::Application ? rest == "A" || rest == "S" : rest == "F";
+    if (!suffixFits) return false;
+    info = std::move(parsed);
+    return true;
+}
+
+std::string MakeKernelFlag(const std::string& appVersion) { return std::string(kKernelFlagPrefix) + "-" + appVersion; }
+
+bool IsOldDevice(int httpPort, const std::string& versionText) {
+    if (httpPort != kOldDevicePort) return false;
+    std::string_view tail = versionText;
+    if (tail.size() > kAppVersionLength) tail.remove_prefix(tail.size() - kAppVersionLength);
+    return tail < std::string_view(kVersionCheckThreshold);
+}
+
+}  // namespace upgrade
