@@ -218,3 +218,32 @@ TEST(RemoteCardDialog, ChecksInOrderAndSendsTheTypedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace attendancetest;
+
+// Answers the opening read, then falls silent for the code.
+LabDevice silentAfterOpening(int code) {
+    return Terminal({{"photo_devicenos", "P1&"}}, json::object(),
+                    {{"tcp_fault", {{"close", true}, {"codes", {code}}, {"after", 1}}}});
+}
+
+TEST(BindingDialogs, WritesThatAreNotAnsweredShowBothTextsAndKeepTheDialog) {
+    SettingsLab lab({silentAfterOpening(5039), silentAfterOpening(5043)});
+    lab.press(kBindPhotoButton, 0);
+    EXPECT_EQ(lab.state(kChannels[0]).at("text"), "P1");
+    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"版本不支持", "设置失败!"}));
+    EXPECT_EQ(lab.caption(), "绑定拍照IPC");
+    closeWith(lab, kCancel);
+    EXPECT_EQ(SentCommands(lab, 0, 5039).size(), 2u);
+
+    lab.press(kRemoteCardButton, 1);
+    EXPECT_EQ(lab.state(kReadCount).at("text"), "3");
+    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"版本不支持", "设置失败"}));
+    EXPECT_EQ(lab.state(kReadTime).at("text"), "5");  // still open
+    closeWith(lab, kCancel);
+    EXPECT_EQ(SentCommands(lab, 1, 5043).size(), 2u);
+}
+
+}  // namespace

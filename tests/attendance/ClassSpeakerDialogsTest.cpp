@@ -26,6 +26,19 @@ testsupport::OpResult slider(SettingsLab& lab, int id, int pos, const char* even
 // Dialog 166 has no cancel button, only its close box.
 void closeBox(SettingsLab& lab) { lab.session().send({{"op", "close"}}); }
 
+// Binds speaker 7 to the first class of a terminal that does not take it: the
+// edit stays open with its messages, and once cancelled the row is as it was.
+void expectFailedBindingLeavesTheRow(SettingsLab& lab, const Messages& messages) {
+    lab.session().send({{"op", "select_rows"}, {"id", kClasses}, {"rows", {0}}});
+    lab.session().sendOpening({{"op", "click"}, {"id", kBind}});
+    lab.setText(kSpeakers, "7");
+    EXPECT_EQ(lab.click(kSet).messages(), messages);
+    EXPECT_EQ(lab.caption(), "设置");
+    lab.click(kCancel);
+    lab.session().openerReply();
+    EXPECT_EQ(lab.state(kClasses).at("rows")[0][3], "1,2");
+}
+
 Params lastClassCommand(const SettingsLab& lab) { return SentCommands(lab, 0, kClassCode).back().params; }
 
 TEST(ClassSpeakerDialog, ShowsClassesRelatedClassesAndSendsEachChangeAtOnce) {
@@ -149,14 +162,7 @@ TEST(ClassSpeakerDialog, SpeakerListsCheckedTheRowFollowsOnlyASuccessfulChange) 
 
     // refused by the device, then cancelled: the row stays too
     lab.press(kSpeakerButton, 1);
-    lab.session().send({{"op", "select_rows"}, {"id", kClasses}, {"rows", {0}}});
-    lab.session().sendOpening({{"op", "click"}, {"id", kBind}});
-    lab.setText(kSpeakers, "5");
-    EXPECT_EQ(lab.click(kSet).messages(), (Messages{"设置失败!"}));
-    EXPECT_EQ(lab.caption(), "设置");
-    lab.click(kCancel);
-    lab.session().openerReply();
-    EXPECT_EQ(lab.state(kClasses).at("rows")[0][3], "1,2");
+    expectFailedBindingLeavesTheRow(lab, {"设置失败!"});
     closeBox(lab);
     lab.session().openerReply();
 }
@@ -165,7 +171,8 @@ TEST(ClassSpeakerDialog, MissingValuesDisableTheirControlsShortListsLeaveCellsEm
     SettingsLab lab({Terminal({{"classids", "11&12&13"}, {"classnames", "一班"}, {"audionos", "&4"},
                                {"audiotests", ""}, {"audiofreqs", ""}, {"volumes", {{"0", "99"}}}}),
                      Terminal({{"classids", "11"}, {"audiotests", "1"}, {"volumes", {{"0", "x"}}}}),
-                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}}}})});
+                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}}}}),
+                     Terminal(kClassesState, {}, {{"tcp_fault", {{"close", true}, {"codes", {kClassCode}}, {"after", 1}}}})});
     lab.press(kSpeakerButton, 0);
     EXPECT_EQ(lab.state(kClasses).at("rows"), (json{{"1", "11", "一班", ""}, {"2", "12", "", "4"}, {"3", "13", "", ""}}));
     EXPECT_FALSE(lab.state(kTest).at("enabled"));
@@ -191,6 +198,16 @@ TEST(ClassSpeakerDialog, MissingValuesDisableTheirControlsShortListsLeaveCellsEm
     EXPECT_TRUE(lab.state(kClasses).at("rows").empty());
     EXPECT_EQ(lab.select(kSpeaker, 3).messages(), (Messages{"版本不支持"}));
     EXPECT_EQ(lab.state(kVolume).at("pos"), 0);
+    closeBox(lab);
+    lab.session().openerReply();
+
+    // answered at opening, silent afterwards: the volume stays, a binding stays open and the row as it was
+    lab.press(kSpeakerButton, 3);
+    EXPECT_EQ(lab.select(kSpeaker, 2).messages(), (Messages{"版本不支持"}));
+    EXPECT_EQ(lab.state(kRelated).at("text"), "一班  二班  ");
+    EXPECT_EQ(lab.state(kVolume).at("pos"), 4);
+    EXPECT_EQ(slider(lab, kVolume, 6, "release").messages(), (Messages{"版本不支持"}));
+    expectFailedBindingLeavesTheRow(lab, {"版本不支持", "设置失败!"});
     closeBox(lab);
     lab.session().openerReply();
 }

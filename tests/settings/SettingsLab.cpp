@@ -22,10 +22,14 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
     auto options = testsupport::LoopbackSearchOptions(*m_sim, timingScale);
     if (timeoutScale >= 0) options.insert(options.end(), {"--timeout-scale", std::to_string(timeoutScale)});
     m_session = std::make_unique<testsupport::AutomationSession>(options);
-    // a reply that comes after a scaled-down pass on a loaded machine is caught by the next search
+    // the scaled search waits only milliseconds for replies; on a loaded machine
+    // a reply can miss them, so more searches are allowed before giving up
+    constexpr int kSearches = 20;
     std::size_t found = 0;
-    for (int attempt = 0; attempt < 3 && found != devices.size(); ++attempt) found = search().size();
-    if (found != devices.size()) throw std::runtime_error("the search did not find every device");
+    for (int attempt = 0; attempt < kSearches && found != devices.size(); ++attempt) found = search().size();
+    if (found != devices.size())
+        throw std::runtime_error("the search found " + std::to_string(found) + " of " + std::to_string(devices.size()) +
+                                 " devices");
 }
 
 json SettingsLab::search() {

@@ -65,6 +65,7 @@ TcpFault tcpFault(const json& j) {
     f.length = j.value("length", -1L);
     f.codes = j.value("codes", std::vector<int>{});
     f.times = j.value("times", -1);
+    f.after = j.value("after", 0);
     if (f.pieces < 1 || f.pieces > 10000) throw std::runtime_error("tcp_fault.pieces out of range");
     return f;
 }

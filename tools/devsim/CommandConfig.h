@@ -17,7 +17,7 @@
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
 //                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1},
 //     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
-//                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1},
+//                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1, "after": 0},
 //     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1, "slow_ms": 0},
 //     "upgrade": {"versions": {"hardware": "HW10", "kernel": "K22", "application": "5.1.0373"},
 //                 "version_check": true, "update_kernel": "10000", "write_polls": 1,
@@ -27,7 +27,8 @@
 //                      "start_length": 11}
 //   }
 //
-// "times" applies a fault to the first N matching requests only (-1: all).
+// "times" applies a fault to the first N matching requests only (-1: all);
+// "after" spares the first N matching TCP requests (a read answered, the write not).
 // "slow_ms" pauses before every upload acknowledgement, HTTP piece answer included.
 // "upgrade": checkallversion compares the request with "versions" (without
 // them the state's "checkresult" answers; "version_check": false answers
@@ -70,6 +71,7 @@ struct TcpFault {
     long length = -1;        // this length field instead of the true one
     std::vector<int> codes;  // codes it applies to; empty: all
     int times = -1;
+    int after = 0;           // matching requests answered before the fault starts
 };
 
 struct UploadFault {

@@ -108,6 +108,7 @@ bool TcpService::readFrame(Connection& c, std::string& frame) {
 bool TcpService::faultApplies(std::int32_t code) {
     const TcpFault& f = m_state.config().tcpFault;
     if (!f.codes.empty() && std::find(f.codes.begin(), f.codes.end(), code) == f.codes.end()) return false;
+    if (f.after > 0 && m_faultsSpared.fetch_add(1) < f.after) return false;
     return f.times < 0 || m_faultsUsed.fetch_add(1) < f.times;
 }
 
