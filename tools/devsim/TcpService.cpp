@@ -224,6 +224,13 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
         putU32(out, n);
         putU32(out, f.dataLength >= 0 ? static_cast<std::uint32_t>(f.dataLength) : static_cast<std::uint32_t>(data.size()));
         out += data;
+        // the export is over once its last packet leaves: a client may start the
+        // next one as soon as it has that packet, before this thread reads the last
+        // acknowledgement
+        if (n == count && mine) {
+            m_state.endExport();
+            mine = false;
+        }
         ok = c.sendAll(out) && readFrame(c, frame);  // the acknowledgement
     }
     if (mine) m_state.endExport();
