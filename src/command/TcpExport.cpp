@@ -47,7 +47,7 @@ const char* receivePacket(tcp::FrameReceiver& receiver) {
 
 }  // namespace
 
-bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind, const ExportProgress& progress) {
+bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind, const TransferProgress& progress) {
     platform::TcpSocket socket = TcpConnect(endpoint);
     if (!socket.valid()) return fail(texts::kExportConnectFail);
 

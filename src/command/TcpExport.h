@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command/DeviceEndpoint.h"
+#include "command/TransferProgress.h"
 
 namespace command {
 
@@ -13,8 +14,7 @@ namespace command {
 // path. True when the whole file arrived; every failure shows its message and
 // leaves no file at path (an earlier file there stays as it was).
 // progress, when given, hears the bytes received so far and the size announced.
-using ExportProgress = std::function<void(std::uint64_t received, std::uint64_t announced)>;
 bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind,
-               const ExportProgress& progress = {});
+               const TransferProgress& progress = {});
 
 }  // namespace command

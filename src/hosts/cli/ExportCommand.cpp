@@ -6,11 +6,10 @@
 #include "command/TcpFrames.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
-#include "hosts/cli/ExportProgressLine.h"
 
 namespace hosts::cli {
 
-int RunExportCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost&) {
+int RunExportCommand(const std::vector<std::string>& args, const platform::CommonOptions&, CliHost& host) {
     CommandArgs a(args);
     std::string kindText = a.takeValue("--kind");
     if (kindText.empty()) throw UsageError("--kind N is required");
@@ -21,8 +20,12 @@ int RunExportCommand(const std::vector<std::string>& args, const platform::Commo
     const auto& p = a.positional(3, 3);
     command::DeviceEndpoint endpoint = ParseDevice(p[0], p[1]);
     // Every failure has shown its message already.
-    if (!command::TcpExport(endpoint.tcp, p[2], kind, ExportProgressLine(stderr))) return kExitFailed;
-    std::printf("saved %s\n", p[2].c_str());
+    const std::string& out = p[2];
+    auto progress = [&host, &out](std::uint64_t done, std::uint64_t total) { host.showTransfer(out, done, total); };
+    bool exported = command::TcpExport(endpoint.tcp, out, kind, progress);
+    host.endTransfer();
+    if (!exported) return kExitFailed;
+    std::printf("saved %s\n", out.c_str());
     return kExitOk;
 }
 
