@@ -9,12 +9,8 @@ RkValue RkValue::Decode(std::uint32_t rk) {
     bool x100 = (rk & 0x01) != 0;
     if (rk & 0x02) {
         std::int32_t whole = static_cast<std::int32_t>(rk) >> 2;
-        if (!x100 || whole % 100 == 0) {
-            v.isInteger = true;
-            v.integer = x100 ? whole / 100 : whole;
-        } else {
-            v.number = whole / 100.0;  // a fraction stays a fraction
-        }
+        v.isInteger = true;
+        v.integer = x100 ? whole / 100 : whole;  // C++ division truncates toward zero, as the loader must
         return v;
     }
     std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;

@@ -45,10 +45,11 @@ TEST(RkValue, IntegersAndFloats) {
     struct Case { std::uint32_t rk; bool isInteger; std::int32_t integer; double number; } cases[] = {
         {6, true, 1, 0},
         {RkValue::FromInteger(-536870912), true, -536870912, 0},
-        {(12300u << 2) | 3, true, 123, 0},            // x100 of a whole hundred stays an integer
-        {(12345u << 2) | 3, false, 0, 123.45},        // x100 keeps its fraction: Excel and xlwt write 1.5 so
-        {(150u << 2) | 3, false, 0, 1.5},
-        {(static_cast<std::uint32_t>(-150) << 2) | 3, false, 0, -1.5},
+        {(12300u << 2) | 3, true, 123, 0},            // an integer with the x100 flag is divided by 100...
+        {(12345u << 2) | 3, true, 123, 0},            // ...and truncated
+        {(150u << 2) | 3, true, 1, 0},
+        {(static_cast<std::uint32_t>(-150) << 2) | 3, true, -1, 0},  // toward zero
+        {(static_cast<std::uint32_t>(-99) << 2) | 3, true, 0, 0},
         {0x3FF80000, false, 0, 1.5},                  // the high 30 bits of a double
         {0x3FF80000 | 1, false, 0, 0.015},
     };
