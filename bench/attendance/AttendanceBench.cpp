@@ -1,7 +1,8 @@
 // The attendance records at the size of years of swipes: a query over
 // 1,000,000 records of 10,000 ticked persons, the result dialog drawn by the
 // Qt host, and its export as 20 workbooks. Each reports its ratio to its goal
-// (at most 1 s, 0.5 s and 10 s: a ratio of 1 or less meets it).
+// (at most 1 s, 0.5 s and 10 s: a ratio of 1 or less meets it). Also the
+// download of that attendance file from a simulated terminal.
 //
 //   attendance_bench                 the benchmarks (QT_QPA_PLATFORM=offscreen)
 //   attendance_bench --peak DIR      one query over DIR's files; prints its peak memory
@@ -15,14 +16,20 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 
 #include "attendance/AttendQuery.h"
 #include "attendance/CAttendInfoDlg.h"
 #include "attendance/ExportTables.h"
 #include "attendance/UserInfoFile.h"
+#include "bench/support/BenchDevice.h"
+#include "bench/support/LoopbackFloors.h"
+#include "command/TcpExport.h"
+#include "command/TcpFrames.h"
 #include "devsim/RecordFiles.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "platform/Timing.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -31,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kPersons = 10000;
 constexpr std::size_t kSwipes = 1000000;
+constexpr std::size_t kExportPacket = 65536;  // what devsim sends, as terminals do
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -120,6 +128,29 @@ void BM_ExportMillionRows(benchmark::State& state) {
     state.counters["ratio_to_10s"] = total / static_cast<double>(state.iterations()) / 10;
 }
 BENCHMARK(BM_ExportMillionRows)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The terminal's attendance file of 1,000,000 records (60 MB) downloaded into
+// a new file each time, against the bare stop-and-wait exchange of the same
+// packets (a ratio of 0.75 or more meets the goal).
+void BM_DownloadMillionRecords(benchmark::State& state) {
+    platform::setTimingScale(1.0);
+    std::string path = files().file("attendinfo");
+    benchsupport::BenchDevice device(command::kTcpProtocolPort, {{"exports", {{"5", {{"path", path}}}}}});
+    std::size_t size = std::filesystem::file_size(path);
+    testsupport::TempDir out;
+    int run = 0;
+    benchsupport::MeasureAgainstFloors(state, size, [&] {
+        if (run > 0) std::filesystem::remove(out.file("attendinfo" + std::to_string(run - 1)));
+        std::string target = out.file("attendinfo" + std::to_string(run++));
+        auto start = Clock::now();
+        if (!command::TcpExport(device.endpoint.tcp, target, command::tcp::kExportAttendance))
+            throw std::runtime_error("the download failed");
+        double seconds = secondsSince(start);
+        if (std::filesystem::file_size(target) != size) throw std::runtime_error("the download is incomplete");
+        return seconds;
+    }, kExportPacket);
+}
+BENCHMARK(BM_DownloadMillionRecords)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

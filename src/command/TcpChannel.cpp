@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "command/TcpFrames.h"
 #include "platform/Timing.h"
@@ -73,6 +74,13 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
         m_size += static_cast<std::size_t>(n);
         m_total += static_cast<std::uint64_t>(n);
     }
+}
+
+std::string FrameReceiver::takeFrame(std::string replacement) {
+    std::string taken = std::exchange(m_buffer, std::move(replacement));
+    m_size = 0;
+    m_complete = false;
+    return taken;
 }
 
 }  // namespace tcp

@@ -44,6 +44,9 @@ public:
     Result receive(Clock::time_point deadline);
 
     std::string_view frame() const { return {m_buffer.data(), m_size}; }
+    // Hands over the buffer holding the frame just received (its first
+    // frame().size() bytes) and receives into replacement from now on.
+    std::string takeFrame(std::string replacement);
     // Bytes of the current, unfinished frame; 0 right after a frame.
     std::size_t pending() const { return m_complete ? 0 : m_size; }
     // Every byte received so far, to tell an empty wait from a slow one.

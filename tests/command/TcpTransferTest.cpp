@@ -12,6 +12,7 @@
 #include "command/TcpFrames.h"
 #include "command/TcpUpload.h"
 #include "platform/Timing.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 
@@ -191,6 +192,22 @@ TEST_F(TcpTransfer, AReceivedFileGetsTheModeTheUmaskGives) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("userinfo").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "people's data stays as private as the user asked";
+}
+
+TEST_F(TcpTransfer, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
+    // the packets are acknowledged before they are on the disk, so the failure
+    // must still reach the export's result
+    CommandLab lab(kTcpPort, {{"exports", {{"5", {{"size", 3 << 20}}}}}});
+    WriteFile(dir.file("out"), "earlier export");
+    bool failedWithItsMessage = testsupport::RunWithFileSizeLimit(1 << 20, [&] {
+        return !command::TcpExport(lab.endpoint().tcp, dir.file("out"), 5) &&
+               messages.texts() == std::vector<std::string>{"创建文件失败!"};
+    });
+    EXPECT_TRUE(failedWithItsMessage);
+    EXPECT_EQ(ReadFile(dir.file("out")), "earlier export");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary left";
 }
 
 struct ExportFailureCase {

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 #include <thread>
@@ -58,6 +59,26 @@ bool Connection::sendAll(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+bool Connection::sendAll(std::string_view head, std::string_view body) {
+    while (!head.empty()) {
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        long n = ::sendmsg(fd(), &message, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        std::size_t sent = static_cast<std::size_t>(n);
+        if (sent < head.size()) {
+            head.remove_prefix(sent);
+        } else {
+            body.remove_prefix(sent - head.size());
+            head = {};
+        }
+    }
+    return sendAll(body);
 }
 
 void Connection::holdUntilClosed() {

@@ -26,6 +26,8 @@ public:
     // One receive of at most size bytes; 0 on close, -1 on error.
     long readSome(char* into, std::size_t size);
     bool sendAll(std::string_view bytes);
+    // head then body in one call, without joining them first
+    bool sendAll(std::string_view head, std::string_view body);
 
     // Holds the connection without a word until the peer closes it or devsim stops.
     void holdUntilClosed();

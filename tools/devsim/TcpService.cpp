@@ -208,8 +208,7 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     bool ok = c.sendAll(start);
 
     std::string frame;
-    std::string out;  // one buffer for every packet: a fresh one each time costs more than the copy
-    out.reserve(14 + packet);
+    std::string head;
     for (std::uint32_t n = 1; ok && status == 0 && n <= count; ++n) {
         if (static_cast<int>(n) - 1 == f.disconnectAfter) break;
         if (static_cast<int>(n) - 1 == f.silentAfter) {
@@ -217,13 +216,12 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
             break;
         }
         std::string_view data = file.substr((n - 1) * packet, packet);
-        out.clear();
-        putU32(out, static_cast<std::uint32_t>(10 + data.size()));
-        out += static_cast<char>(kind);
-        out += static_cast<char>(kExportData);
-        putU32(out, n);
-        putU32(out, f.dataLength >= 0 ? static_cast<std::uint32_t>(f.dataLength) : static_cast<std::uint32_t>(data.size()));
-        out += data;
+        head.clear();
+        putU32(head, static_cast<std::uint32_t>(10 + data.size()));
+        head += static_cast<char>(kind);
+        head += static_cast<char>(kExportData);
+        putU32(head, n);
+        putU32(head, f.dataLength >= 0 ? static_cast<std::uint32_t>(f.dataLength) : static_cast<std::uint32_t>(data.size()));
         // the export is over once its last packet leaves: a client may start the
         // next one as soon as it has that packet, before this thread reads the last
         // acknowledgement
@@ -231,7 +229,7 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
             m_state.endExport();
             mine = false;
         }
-        ok = c.sendAll(out) && readFrame(c, frame);  // the acknowledgement
+        ok = c.sendAll(head, data) && readFrame(c, frame);  // the acknowledgement
     }
     if (mine) m_state.endExport();
 }
