@@ -259,9 +259,9 @@ TEST_F(RecordsDialogs, QueryTicksNamesGroupsAndExports) {
     EXPECT_EQ(book.at("rows").back(), (json{5, "U8", kTenChinese}));
 
     // a cancelled save dialog writes nothing
-    std::size_t before = std::distance(std::filesystem::directory_iterator(m_files.path()), {});
+    std::size_t before = m_files.entries();
     EXPECT_TRUE(lab().click(kExport).messages().empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_files.path()), {}), before);
+    EXPECT_EQ(m_files.entries(), before);
 }
 
 TEST_F(RecordsDialogs, AHundredThousandAndOneRowsMakeThreeWorkbooks) {

@@ -205,9 +205,7 @@ TEST_F(TcpTransfer, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
     });
     EXPECT_TRUE(failedWithItsMessage);
     EXPECT_EQ(ReadFile(dir.file("out")), "earlier export");
-    std::size_t entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
 }
 
 struct ExportFailureCase {
@@ -236,9 +234,7 @@ TEST_P(TcpExportFailure, ShowsItsMessageAndLeavesNoFile) {
     EXPECT_FALSE(command::TcpExport(endpoint, dir.file("out"), 5));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
     EXPECT_EQ(ReadFile(dir.file("out")), "earlier export") << "nothing partial, nothing lost";
-    std::size_t entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-    EXPECT_EQ(entries, 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 
 #include "BiffWalk.h"
 #include "export/Biff8.h"
@@ -391,9 +390,7 @@ TEST(SpreadsheetFile, ASaveThatFailsOnAFullDiskKeepsTheEarlierWorkbook) {
     SpreadsheetFile reloaded;
     ASSERT_TRUE(reloaded.LoadFile(path));
     EXPECT_EQ(reloaded.FirstSheet()->Find(1, 0)->integer(), 7);
-    std::size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
 }
 
 TEST(SpreadsheetFile, AWorkbookGetsTheModeTheUmaskGives) {

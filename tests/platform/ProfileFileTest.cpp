@@ -1,7 +1,6 @@
 // Timer.ini and the like: Windows profile files read and changed in place.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "platform/ProfileFile.h"
 #include "support/TempDir.h"
@@ -52,7 +51,7 @@ TEST(ProfileFile, SaveReplacesTheFileWhole) {
     ASSERT_TRUE(p.save(path));
     EXPECT_EQ(testsupport::ReadFile(path), "[X]\r\nk=new\r\n");
     // written beside and renamed: nothing else is left in the folder
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(dir.entries(), 1u);
     EXPECT_FALSE(p.save(dir.file("missing/Timer.ini")));
 }
 

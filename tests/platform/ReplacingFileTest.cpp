@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 
 #include "platform/ReplacingFile.h"
 #include "support/FileSizeLimit.h"
@@ -13,12 +12,6 @@ namespace {
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
-
-std::size_t entries(const std::string& folder) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
-}
 
 TEST(ReplacingFile, CommitPutsTheWholeFileInPlace) {
     TempDir dir;
@@ -32,7 +25,7 @@ TEST(ReplacingFile, CommitPutsTheWholeFileInPlace) {
         ASSERT_TRUE(file.commit());
     }
     EXPECT_EQ(ReadFile(dir.file("f")), "new bytes");
-    EXPECT_EQ(entries(dir.path()), 1u);
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 TEST(ReplacingFile, AFailedOrAbandonedWriteKeepsTheEarlierFile) {
@@ -53,7 +46,7 @@ TEST(ReplacingFile, AFailedOrAbandonedWriteKeepsTheEarlierFile) {
         ASSERT_TRUE(abandoned.write("half", 4));
     }
     EXPECT_EQ(ReadFile(path), "earlier");
-    EXPECT_EQ(entries(dir.path()), 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
     EXPECT_FALSE(platform::ReplacingFile(dir.file("no-such-folder/f")).ok());
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "platform/WriteBehindFile.h"
 #include "support/FileSizeLimit.h"
@@ -10,12 +9,6 @@ namespace {
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
-
-std::size_t entries(const std::string& folder) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
-}
 
 // Writes size bytes in pieces of piece bytes, each in the middle of a buffer
 // taken back from the file where one is spare, as a receiver of frames does.
@@ -49,7 +42,7 @@ TEST(WriteBehindFile, PiecesReachTheFileInOrderAndInPlaceOnlyOnCommit) {
         ASSERT_TRUE(file.commit());
     }
     EXPECT_TRUE(ReadFile(path) == expected);
-    EXPECT_EQ(entries(dir.path()), 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
 }
 
 TEST(WriteBehindFile, AFullDiskFailsTheFileAndKeepsTheEarlierOne) {
@@ -70,7 +63,7 @@ TEST(WriteBehindFile, AFullDiskFailsTheFileAndKeepsTheEarlierOne) {
         ASSERT_TRUE(abandoned.write("half", 0, 4));
     }
     EXPECT_EQ(ReadFile(path), "earlier");
-    EXPECT_EQ(entries(dir.path()), 1u) << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
     platform::WriteBehindFile nowhere(dir.file("no-such-folder/f"));
     EXPECT_FALSE(nowhere.ok());
     EXPECT_FALSE(nowhere.write("x", 0, 1));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace testsupport {
@@ -13,6 +14,8 @@ public:
 
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // How many files and folders are in it (a temporary left behind shows here).
+    std::size_t entries() const;
 
 private:
     std::string m_path;
