@@ -21,11 +21,12 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
+    std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 
     // Runs the handler of a user's action, shows an escaping exception as one
     // message box, then brings the window in line with its model.
     void dispatch(DialogWindow& window, int id, platform::ui::Event event);
-    void dispatchKey(DialogWindow& window, platform::ui::Key key);
+    void dispatchKey(DialogWindow& window, platform::ui::Key key, int focusId);
 
     // The next file dialog answers path without showing, for screenshots.
     void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
