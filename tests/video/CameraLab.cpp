@@ -1,0 +1,127 @@
+#include "CameraLab.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace videotest {
+namespace {
+
+constexpr int kLocalVideoButton = 1049;
+constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
+
+// A camera that answers every read of the window, and every set with success.
+json cameraReplies() {
+    json ok = {{"result", "10000"}};
+    json r = {
+        {"getvideoparam", {{"result", "10000"}, {"vsize", "12"}, {"videoMode", "1"}}},
+        {"getpwfreque", {{"result", "10000"}, {"PWFreque", "60"}}},
+        {"getvideocolparam",
+         {{"result", "10000"}, {"lightness", "128"}, {"contrast", "129"}, {"staturation", "255"}, {"hue", "0"},
+          {"shapness", "64"}, {"expourse", "3000"}, {"AESwitch", "1"}}},
+        {"getawbgain", {{"result", "10000"}, {"awbR", "3700"}, {"awbG", "1100"}, {"awbB", "2000"}, {"mode", "6"}}},
+        {"getAutoAwbType", {{"result", "10000"}, {"autoawbtype", "1"}}},
+        {"getNDsen", {{"result", "10000"}, {"dsen", "100"}, {"nsen", "80"}}},
+        {"getBitRate", {{"result", "10000"}, {"bitRate", "1024"}}},
+        {"getFrate", {{"result", "10000"}, {"frate", "25"}}},
+        {"getAutoRate", {{"result", "10000"}, {"autoRate", "0"}}},
+        {"getaudio", {{"result", "10000"}, {"audiomark", "1"}}},
+        {"getPSKeyValue", {{"result", "10000"}, {"pskeyvalue", "200"}}},
+        {"getkeyframe", {{"result", "10000"}, {"keyframe", "50"}}},
+        {"sdcheck", {{"result", "10000"}, {"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "no"}, {"AlarmKey2", "yes"}}},
+    };
+    for (const char* set : {"setVideoSize", "setvideoparam", "setcolorparm", "setAWBGain", "setAWBParm", "setAutoAwbType",
+                            "setpwfreque", "setNDsen", "setAutoRate", "setaudio", "setBitRate", "setFrate",
+                            "setPSKeyValue", "setkeyframe", "setptzparam"})
+        r[set] = ok;
+    return r;
+}
+
+Params formParams(const std::string& body) {
+    Params out;
+    std::size_t p = body.rfind('?', 0) == 0 ? 1 : 0;
+    while (p < body.size()) {
+        std::size_t amp = body.find('&', p);
+        std::string pair = body.substr(p, amp == std::string::npos ? std::string::npos : amp - p);
+        std::size_t eq = pair.find('=');
+        if (eq != std::string::npos && pair.substr(0, eq) != kAccessKeyName) out[pair.substr(0, eq)] = pair.substr(eq + 1);
+        if (amp == std::string::npos) break;
+        p = amp + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+LabDevice Camera(int channels, json replies, json command) {
+    json all = cameraReplies();
+    all.update(replies);
+    command["replies"] = all;
+    return {80, command, {{"videoChannels", channels}}};
+}
+
+std::vector<SentCommand> SentCommands(const SettingsLab& lab, std::size_t camera) {
+    std::vector<SentCommand> out;
+    for (const auto& c : lab.httpCommands(camera))
+        if (c.name != "sdcheck" && c.name != "getUpdateKernelStatus") out.push_back({c.name, formParams(c.body)});
+    return out;
+}
+
+std::vector<SentCommand> SentSince(const SettingsLab& lab, std::size_t camera, std::size_t from) {
+    auto all = SentCommands(lab, camera);
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+}
+
+std::vector<std::string> Names(const std::vector<SentCommand>& commands) {
+    std::vector<std::string> out;
+    for (const auto& c : commands) out.push_back(c.name);
+    return out;
+}
+
+std::vector<long long> SelfCheckPolls(const SettingsLab& lab, std::size_t camera) {
+    std::vector<long long> out;
+    for (const auto& e : lab.journal(camera, "http")) {
+        std::string request = testsupport::FromHex(e.at("hex"));
+        if (request.rfind("GET /goform/sdcheck ", 0) == 0) out.push_back(e.at("t_us").get<long long>());
+    }
+    return out;
+}
+
+void OpenVideo(SettingsLab& lab, std::size_t camera) {
+    auto opened = lab.press(kLocalVideoButton, camera);
+    ASSERT_FALSE(opened.eventsOf("dialog").empty()) << opened.reply.dump();
+    ASSERT_EQ(opened.eventsOf("dialog").back().at("class"), "CVideoPlaySdk");
+}
+
+testsupport::OpResult CloseVideo(SettingsLab& lab) {
+    lab.session().send({{"op", "close"}});
+    return lab.session().openerReply();
+}
+
+void ChooseChinese(SettingsLab& lab) {
+    lab.session().send({{"op", "select"}, {"id", 1203}, {"index", 0}, {"force", true}});
+}
+
+testsupport::OpResult Slide(SettingsLab& lab, int id, int pos, const std::string& event) {
+    return lab.session().send({{"op", "slider"}, {"id", id}, {"pos", pos}, {"event", event}});
+}
+
+testsupport::OpResult Key(SettingsLab& lab, int id, const std::string& key) {
+    return lab.session().send({{"op", "key"}, {"id", id}, {"key", key}});
+}
+
+testsupport::OpResult Mouse(SettingsLab& lab, int id, const std::string& action) {
+    return lab.session().send({{"op", "mouse"}, {"id", id}, {"action", action}});
+}
+
+void Wait(SettingsLab& lab, int ms) { lab.session().send({{"op", "wait"}, {"ms", ms}}); }
+
+int LogCount(SettingsLab& lab, const std::string& text) {
+    std::ifstream log(lab.session().dir().file("Log.txt"));
+    int n = 0;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace videotest
