@@ -94,8 +94,11 @@ void OpenVideo(SettingsLab& lab, std::size_t camera) {
 }
 
 testsupport::OpResult CloseVideo(SettingsLab& lab) {
-    lab.session().send({{"op", "close"}});
-    return lab.session().openerReply();
+    auto closed = lab.session().send({{"op", "close"}});
+    auto opener = lab.session().openerReply();
+    closed.events.insert(closed.events.end(), opener.events.begin(), opener.events.end());
+    closed.reply = opener.reply;
+    return closed;
 }
 
 void ChooseChinese(SettingsLab& lab) {
