@@ -183,6 +183,16 @@ TEST_F(DevsimCamera, JournalsPtzAndPresetsAsReceived) {
     EXPECT_EQ(state["moving"], (json{{"ptztype", "6"}, {"ptzsubtype", "2"}, {"ptzspeed", "63"}}));
 }
 
+TEST_F(DevsimCamera, AReadAnsweredWithoutParametersIsJournalledToo) {
+    CommandLab lab(kHttpPort, {{"replies", {{"getkeyframe", json::object()}}}});
+    EXPECT_EQ(read(lab, "getkeyframe", "1"), CommandParams{});
+    EXPECT_EQ(read(lab, "getPSKeyValue", "1")["pskeyvalue"], "250");
+    auto got = received(lab);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::pair<std::string, json>{"getkeyframe", {{"channel", "1"}}}));
+    EXPECT_EQ(got[1].first, "getPSKeyValue");
+}
+
 struct SdcheckCase {
     const char* name;
     json command;                       // the device's "command" object

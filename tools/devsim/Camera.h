@@ -23,13 +23,16 @@
 // "pskeyvalue" is the device's one light-sensor switch value (its set names no channel).
 // "sdcheck": each key answers its text; a list answers one entry per poll and
 // its last from then on; null leaves the key out of the reply.
-// The channel count the window shows is the record's "videoChannels" (Lab.h);
-// a non-200 status or a slow answer is the "http_fault" (CommandConfig.h),
-// for example {"status": 500, "only": ["sdcheck"], "after": 3}.
+// The channel count the window shows is the record's "videoChannels" (Lab.h).
+// The rest is the command side's (CommandConfig.h): a non-200 status or a slow
+// answer is the "http_fault", e.g. {"status": 500, "only": ["sdcheck"], "after": 3}
+// (the first three polls answered) or {"delay_ms": 150, "only": ["sdcheck"]};
+// a read answered without any parameter is a canned reply, "replies": {"getkeyframe": {}}.
 //
-// Every camera command is journalled as proto "camera", from = the command
-// name, bytes = its parameters as a JSON object (the access key left out),
-// before it is answered; the state after it is in the "state" entry under "camera".
+// Every camera command that reaches the camera (not one the "http_fault" took
+// over) is journalled as proto "camera", from = the command name, bytes = its
+// parameters as a JSON object without the access key, before it is answered;
+// the state after it is in the next "state" entry, under "camera".
 #include <map>
 #include <optional>
 #include <set>
