@@ -14,7 +14,7 @@ constexpr const char* kRefused = "0";
 constexpr const char* kChannel = "channel";
 constexpr const char* kSetValue = "setvalue";
 constexpr const char* kColourDefault = "setcolordefault";
-constexpr int kColourMax = 255;
+constexpr int kByteMax = 255;
 constexpr int kPresetMax = 255;
 constexpr int kTracks = 16;
 
@@ -56,6 +56,8 @@ const std::map<std::string, std::vector<const char*>> kReads = {
     {"getkeyframe", {"keyframe"}},
 };
 const std::vector<const char*>& kColourKeys = kReads.at("getvideocolparam");
+// the colour values the device keeps in one byte
+const std::set<std::string> kByteValued = {"lightness", "contrast", "staturation", "hue", "shapness"};
 
 // Plain sets: request key -> the channel's key; every one must be there.
 struct Stored {
@@ -206,9 +208,7 @@ std::optional<Params> Camera::handle(const std::string& name, const Params& requ
         const std::string* value = find(request, kSetValue);
         auto key = selector ? set->second.keys.find(*selector) : set->second.keys.end();
         if (!value || key == set->second.keys.end()) return reply(kRefused);
-        bool colour = name == "setcolorparm" && key->second != std::string("expourse") &&
-                      key->second != std::string("AESwitch");
-        if (colour && !numberIn(*value, 0, kColourMax)) return reply(kRefused);
+        if (kByteValued.count(key->second) && !numberIn(*value, 0, kByteMax)) return reply(kRefused);
         state[key->second] = *value;
         return reply(kOk);
     }
