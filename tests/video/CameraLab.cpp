@@ -10,31 +10,17 @@ namespace {
 constexpr int kLocalVideoButton = 1049;
 constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
 
-// A camera that answers every read of the window, and every set with success.
-json cameraReplies() {
-    json ok = {{"result", "10000"}};
-    json r = {
-        {"getvideoparam", {{"result", "10000"}, {"vsize", "12"}, {"videoMode", "1"}}},
-        {"getpwfreque", {{"result", "10000"}, {"PWFreque", "60"}}},
-        {"getvideocolparam",
-         {{"result", "10000"}, {"lightness", "128"}, {"contrast", "129"}, {"staturation", "255"}, {"hue", "0"},
-          {"shapness", "64"}, {"expourse", "3000"}, {"AESwitch", "1"}}},
-        {"getawbgain", {{"result", "10000"}, {"awbR", "3700"}, {"awbG", "1100"}, {"awbB", "2000"}, {"mode", "6"}}},
-        {"getAutoAwbType", {{"result", "10000"}, {"autoawbtype", "1"}}},
-        {"getNDsen", {{"result", "10000"}, {"dsen", "100"}, {"nsen", "80"}}},
-        {"getBitRate", {{"result", "10000"}, {"bitRate", "1024"}}},
-        {"getFrate", {{"result", "10000"}, {"frate", "25"}}},
-        {"getAutoRate", {{"result", "10000"}, {"autoRate", "0"}}},
-        {"getaudio", {{"result", "10000"}, {"audiomark", "1"}}},
-        {"getPSKeyValue", {{"result", "10000"}, {"pskeyvalue", "200"}}},
-        {"getkeyframe", {{"result", "10000"}, {"keyframe", "50"}}},
-        {"sdcheck", {{"result", "10000"}, {"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "no"}, {"AlarmKey2", "yes"}}},
-    };
-    for (const char* set : {"setVideoSize", "setvideoparam", "setcolorparm", "setAWBGain", "setAWBParm", "setAutoAwbType",
-                            "setpwfreque", "setNDsen", "setAutoRate", "setaudio", "setBitRate", "setFrate",
-                            "setPSKeyValue", "setkeyframe", "setptzparam"})
-        r[set] = ok;
-    return r;
+// The cameras' starting settings: values whose conversions the tests check
+// (colour 128 -> 50, 129 -> 51, 255 -> 100, gains / 100).
+json cameraState() {
+    return {{"defaults",
+             {{"lightness", "128"}, {"contrast", "129"}, {"staturation", "255"}, {"hue", "0"}, {"shapness", "64"},
+              {"expourse", "3000"}, {"AESwitch", "1"}, {"awbR", "3700"}, {"awbG", "1100"}, {"awbB", "2000"},
+              {"mode", "6"}, {"autoawbtype", "1"}, {"vsize", "12"}, {"videoMode", "1"}, {"PWFreque", "60"},
+              {"dsen", "100"}, {"nsen", "80"}, {"bitRate", "1024"}, {"frate", "25"}, {"keyframe", "50"},
+              {"autoRate", "0"}, {"audiomark", "1"}}},
+            {"pskeyvalue", "200"},
+            {"sdcheck", {{"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "no"}, {"AlarmKey2", "yes"}}}};
 }
 
 Params formParams(const std::string& body) {
@@ -53,11 +39,26 @@ Params formParams(const std::string& body) {
 
 }  // namespace
 
-LabDevice Camera(int channels, json replies, json command) {
-    json all = cameraReplies();
-    all.update(replies);
-    command["replies"] = all;
+LabDevice Camera(int channels, json camera, json replies, json command) {
+    json state = cameraState();
+    for (auto& [key, value] : camera.items()) {
+        if (key == "defaults")
+            state["defaults"].update(value);
+        else
+            state[key] = value;
+    }
+    command["state"]["camera"] = state;
+    command["replies"] = replies;
     return {80, command, {{"videoChannels", channels}}};
+}
+
+json CameraJournal(const SettingsLab& lab, std::size_t camera) {
+    json last;
+    for (const auto& e : lab.journal(camera, "state")) {
+        json s = json::parse(testsupport::FromHex(e.at("hex")));
+        if (s.contains("camera")) last = s.at("camera");
+    }
+    return last;
 }
 
 std::vector<SentCommand> SentCommands(const SettingsLab& lab, std::size_t camera) {

@@ -22,10 +22,14 @@ struct SentCommand {
     Params params;
 };
 
-// A camera with channels video channels; replies override the camera's
-// answers by command name (devsim's canned replies), command adds further
+// A camera with channels video channels; camera adds to or overrides devsim's
+// camera state ("defaults", "channels", "sdcheck", ...), replies answer by
+// command name instead of the camera (canned replies), command adds further
 // "command" settings (faults).
-LabDevice Camera(int channels, json replies = json::object(), json command = json::object());
+LabDevice Camera(int channels, json camera = json::object(), json replies = json::object(),
+                 json command = json::object());
+// The camera's settings after the last command it took.
+json CameraJournal(const SettingsLab& lab, std::size_t camera);
 
 // Every /goform/ command camera i received, in order, the self-check's polls left out.
 std::vector<SentCommand> SentCommands(const SettingsLab& lab, std::size_t camera);

@@ -66,7 +66,7 @@ TEST(CameraSettings, EmptyRepliesShowTheDefaults) {
     for (const char* read : {"getvideoparam", "getvideocolparam", "getawbgain", "getNDsen", "getBitRate", "getFrate",
                              "getAutoRate", "getaudio", "getPSKeyValue", "getkeyframe"})
         replies[read] = empty;
-    SettingsLab lab({Camera(1, replies)});
+    SettingsLab lab({Camera(1, json::object(), replies)});
     OpenVideo(lab, 0);
     // no frequency or white-balance type is asked after an empty first reply
     EXPECT_EQ(Names(SentCommands(lab, 0)),
@@ -84,8 +84,7 @@ TEST(CameraSettings, EmptyRepliesShowTheDefaults) {
 }
 
 TEST(CameraSettings, AModeOutsideTheListForcesAutomaticWhiteBalance) {
-    SettingsLab lab({Camera(1, {{"getawbgain", {{"awbR", "100"}, {"awbG", "100"}, {"awbB", "100"}, {"mode", "1"}}},
-                                {"getAutoAwbType", {{"autoawbtype", "0"}}}})});
+    SettingsLab lab({Camera(1, {{"channels", {{"0", {{"mode", "1"}, {"autoawbtype", "0"}}}}}})});
     OpenVideo(lab, 0);
     auto sent = SentCommands(lab, 0);
     EXPECT_EQ(Names(std::vector<SentCommand>(sent.begin() + 3, sent.begin() + 6)),
@@ -123,7 +122,7 @@ const SlideCase kSlides[] = {
 };
 
 TEST(CameraSettings, SlidersSendOnReleaseAndStepWithTheirRules) {
-    SettingsLab lab({Camera(1, {{"getAutoAwbType", {{"autoawbtype", "0"}}}})});
+    SettingsLab lab({Camera(1, {{"defaults", {{"autoawbtype", "0"}}}})});
     OpenVideo(lab, 0);
     for (const auto& c : kSlides) {
         SCOPED_TRACE(std::to_string(c.slider) + " at " + std::to_string(c.pos));
@@ -140,6 +139,12 @@ TEST(CameraSettings, SlidersSendOnReleaseAndStepWithTheirRules) {
         EXPECT_EQ(sent[0].params, expected);
         EXPECT_EQ(lab.state(c.slider).at("pos"), c.shownPos);
     }
+    // the camera holds what was sent last
+    json channel0 = CameraJournal(lab, 0).at("channels").at("0");
+    EXPECT_EQ(channel0.at("awbR"), "3700");
+    EXPECT_EQ(channel0.at("awbB"), "10000");
+    EXPECT_EQ(channel0.at("dsen"), "500");
+    EXPECT_EQ(channel0.at("nsen"), "0");
 }
 
 TEST(CameraSettings, WhiteBalanceModeAndManualSwitchResetGainAndReread) {

@@ -30,7 +30,9 @@ TEST(Ptz, HeldButtonsMoveAndStopAndPresetsCarryTheirValues) {
     lab.click(kCruise);
     lab.select(kPresetCombo, 16);
     lab.click(kAddPreset);
+    EXPECT_EQ(CameraJournal(lab, 0).at("presets"), (json{"17"}));
     lab.click(kDeleteAll);
+    EXPECT_EQ(CameraJournal(lab, 0).at("presets"), json::array());
     lab.click(kUp);  // a click alone is no press: nothing moves
     auto sent = SentSince(lab, 0, before);
     std::vector<Params> expected = {ptz("5", "1", "40"), ptz("7", "0", "0"), ptz("7", "1", "1"), ptz("7", "0", "0"),
@@ -52,11 +54,11 @@ TEST(SelfCheck, BoxesShowTheCameraStatusInBothLanguages) {
     const StatusCase cases[] = {
         {{{"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "yes"}, {"AlarmKey2", "other"}},
          false, {"Insert", "UP", "DOWN", "No Support"}},
-        {{{"sdstatus", "no"}, {"resetbtnstatus", "yes"}, {"AlarmKey1", "no"}}, false, {"No Insert", "DOWN", "UP", "No Support"}},
-        {{{"sdstatus", "x"}}, false, {"No Support", "版本不支持", "No Support", "No Support"}},
+        {{{"sdstatus", "no"}, {"resetbtnstatus", "yes"}, {"AlarmKey1", "no"}, {"AlarmKey2", nullptr}}, false, {"No Insert", "DOWN", "UP", "No Support"}},
+        {{{"sdstatus", "x"}, {"resetbtnstatus", nullptr}, {"AlarmKey1", nullptr}, {"AlarmKey2", nullptr}}, false, {"No Support", "版本不支持", "No Support", "No Support"}},
         {{{"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "yes"}, {"AlarmKey2", "other"}},
          true, {"已插入", "UP", "DOWN", "版本不支持"}},
-        {{{"sdstatus", "no"}}, true, {"未插入", "版本不支持", "版本不支持", "版本不支持"}},
+        {{{"sdstatus", "no"}, {"resetbtnstatus", "maybe"}, {"AlarmKey1", nullptr}, {"AlarmKey2", nullptr}}, true, {"未插入", "版本不支持", "版本不支持", "版本不支持"}},
     };
     std::vector<LabDevice> cameras;
     for (const auto& c : cases) cameras.push_back(Camera(1, {{"sdcheck", c.reply}}));
@@ -77,7 +79,7 @@ TEST(SelfCheck, BoxesShowTheCameraStatusInBothLanguages) {
 
 TEST(SelfCheck, StopsAfterTheSecondFailedPollOnePauseAfterTheFirst) {
     // scale 0.2: the 300 ms pause is 60 ms
-    SettingsLab lab({Camera(1, json::object(), {{"http_fault", {{"status", 500}, {"only", {"sdcheck"}}}}})}, 0.2);
+    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"status", 500}, {"only", {"sdcheck"}}}}})}, 0.2);
     OpenVideo(lab, 0);
     Wait(lab, 600);
     auto polls = SelfCheckPolls(lab, 0);
@@ -92,7 +94,7 @@ TEST(SelfCheck, StopsAfterTheSecondFailedPollOnePauseAfterTheFirst) {
 
 TEST(SelfCheck, AnUnreachableCameraIsLoggedAndNotCountedAsAFailure) {
     // the camera drops every poll: the client fails, the thread logs it and goes on
-    SettingsLab lab({Camera(1, json::object(), {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}}}})});
+    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}}}})});
     OpenVideo(lab, 0);
     Wait(lab, 300);
     EXPECT_GE(SelfCheckPolls(lab, 0).size(), 3u);

@@ -154,7 +154,7 @@ TEST(VideoWindow, TextsFollowTheLanguageAndTheTrackEntriesStayChinese) {
 
 TEST(VideoWindow, ClosingWhileTheSelfCheckWaitsOnASlowCameraEndsWithThatExchange) {
     // each poll takes 1.5 s; the window closes in the middle of one
-    SettingsLab lab({Camera(1, json::object(), {{"http_fault", {{"delay_ms", 1500}, {"only", {"sdcheck"}}}}})});
+    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"delay_ms", 1500}, {"only", {"sdcheck"}}}}})});
     OpenVideo(lab, 0);
     Wait(lab, 300);
     auto started = std::chrono::steady_clock::now();
