@@ -57,6 +57,12 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         };
         QTimer::singleShot(0, [&host, &screenshot, &mainWindow, shoot] {
             DialogWindow* window = host.topWindow();
+            if (screenshot.chinese) {
+                auto* language = window->model().findAs<platform::ui::ComboBox>(app::kLanguageCombo);
+                language->selected = 0;
+                language->text = language->selectedText();
+                host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
+            }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
             if (screenshot.openButton == 0 || mainWindow.list().rows.empty()) {
                 shoot();
