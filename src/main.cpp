@@ -54,11 +54,13 @@ int main(int argc, char** argv) {
                 request.delayMs = std::atoi(args[++i].c_str());
             else if (args[i] == "--chinese")
                 request.chinese = true;
+            else if (args[i] == "--yes")
+                request.answerYes = true;
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]] [--chinese]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]] [--chinese] [--yes]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

@@ -66,6 +66,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
             qApp, [&] { answer = messageBox(text, caption, buttons); }, Qt::BlockingQueuedConnection);
         return answer;
     }
+    if (m_messageAnswer) return *std::exchange(m_messageAnswer, std::nullopt);
     QMessageBox box(parentWidget());
     box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
     box.setText(QString::fromStdString(text));

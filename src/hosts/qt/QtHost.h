@@ -30,6 +30,8 @@ public:
 
     // The next file dialog answers path without showing, for screenshots.
     void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
+    // The next message box answers this without showing, for screenshots.
+    void answerNextMessageBox(platform::ui::MessageAnswer answer) { m_messageAnswer = answer; }
 
     // The window on top, for tests and screenshots.
     DialogWindow* topWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
@@ -40,6 +42,7 @@ private:
 
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;
+    std::optional<platform::ui::MessageAnswer> m_messageAnswer;
 };
 
 }  // namespace hosts::qt

@@ -75,6 +75,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             list.selectOnly(row);
             if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
             if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
+            if (screenshot.answerYes) host.answerNextMessageBox(platform::ui::MessageAnswer::Yes);
             // the dialog runs nested inside the press; the picture is taken once it is up
             if (screenshot.thenButton == 0)
                 QTimer::singleShot(screenshot.delayMs, shoot);

@@ -15,6 +15,7 @@ struct ScreenshotRequest {
     std::string file;         // the answer of the file dialog the button opens
     int delayMs = 500;        // how long after the press the picture is taken
     bool chinese = false;     // the language combo set to Chinese first
+    bool answerYes = false;   // the first message box the press shows is answered Yes
 };
 
 // devmgr without arguments: the main window. Exits with status 1 when it closes,
