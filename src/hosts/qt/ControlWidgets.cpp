@@ -143,6 +143,8 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             if (model.password) e->setEchoMode(QLineEdit::Password);
             if (model.numeric) e->setValidator(new QIntValidator(0, 2147483647, e));
             if (model.maxLength > 0) e->setMaxLength(model.maxLength);
+            // a value beside a slider stays readable however narrow its column
+            if (model.readOnly) e->setMinimumWidth(e->fontMetrics().horizontalAdvance("00000%") + 16);
             QObject::connect(e, &QLineEdit::textEdited, [&model](const QString& t) { model.text = s(t); });
             w = e;
             break;
