@@ -148,6 +148,14 @@ TEST(VideoWindow, TextsFollowTheLanguageAndTheTrackEntriesStayChinese) {
         EXPECT_EQ(lab.state(1156).at("items").size(), 255u);
         EXPECT_EQ(lab.state(1138).at("pos"), 40);
         EXPECT_EQ(lab.state(1138).at("range"), (json{0, 63}));
+        // the mode combo is matched by the text it shows, in either language
+        std::size_t before = SentCommands(lab, 0).size();
+        lab.select(1080, 4);
+        auto sent = SentSince(lab, 0, before);
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(sent[0].params.at("setvalue"), "1100");
+        EXPECT_EQ(sent[1].name, "setAWBParm");
+        EXPECT_EQ(sent[1].params.at("AWB"), "6");
         CloseVideo(lab);
     }
 }

@@ -19,6 +19,12 @@ public:
     void setPlaying(bool playing);
     void setActive(bool active);
 
+    int channel() const { return m_channel; }
+    const QString& address() const { return m_address; }
+    int videoPort() const { return m_port; }
+    bool playing() const { return m_playing; }
+    bool active() const { return m_active; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
