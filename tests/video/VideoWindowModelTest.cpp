@@ -2,6 +2,8 @@
 // a channel count below 1 and players whose events cannot be subscribed.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "platform/ui/RecordingPlayer.h"
 #include "support/TestHost.h"
 #include "video/CVideoPlaySdk.h"
@@ -11,15 +13,26 @@ namespace {
 
 using namespace platform::ui;
 
+// Posted work waits for the UI thread, as a real host's does (the test host
+// would run it on the poll thread); these tests never run it.
+struct QueueingHost : testsupport::TestHost {
+    void post(std::function<void()> fn) override {
+        std::lock_guard lock(mutex);
+        posted.push_back(std::move(fn));
+    }
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+};
+
 // A host whose players take no event subscriber.
-struct DeafPlayersHost : testsupport::TestHost {
+struct DeafPlayersHost : QueueingHost {
     std::unique_ptr<VideoPlayer> createPlayer(PlayerPanel& panel) override {
         return std::make_unique<RecordingPlayer>(panel, false);
     }
 };
 
 TEST(VideoWindowModel, NoChannelsCreatesNoVisiblePlayerAndTouchesNone) {
-    testsupport::TestHost host;
+    QueueingHost host;
     // no address: every exchange is refused before anything is sent
     video::CVideoPlaySdk window(host, "", 80, 0);
     window.runModal();
