@@ -2,6 +2,8 @@
 // sends, and how each reply fills the controls.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "CameraLab.h"
 
 namespace {
@@ -28,35 +30,22 @@ TEST(CameraSettings, ReadsFillTheControls) {
     EXPECT_EQ(opening, (std::vector<std::string>{"getvideoparam", "getpwfreque", "getvideocolparam", "getawbgain",
                                                  "getAutoAwbType", "getNDsen", "getBitRate", "getFrate", "getAutoRate",
                                                  "getaudio", "getPSKeyValue", "getkeyframe"}));
-    // colour 128 -> 50, 129 -> 51, 255 -> 100, 0 -> 0, 64 -> 25 (25.09)
-    EXPECT_EQ(lab.state(kBrightness).at("pos"), 50);
-    EXPECT_EQ(lab.state(kContrast).at("pos"), 51);
-    EXPECT_EQ(lab.state(kSaturation).at("pos"), 100);
-    EXPECT_EQ(lab.state(kHue).at("pos"), 0);
-    EXPECT_EQ(lab.state(kSharpness).at("pos"), 25);
-    EXPECT_EQ(lab.state(kBrightnessEdit).at("text"), "50%");
-    EXPECT_EQ(lab.state(kExposure).at("pos"), 3000);
-    EXPECT_EQ(lab.state(kExposureEdit).at("text"), "3000");
-    EXPECT_TRUE(lab.state(kManualExposure).at("checked").get<bool>());
-    EXPECT_TRUE(lab.state(kExposure).at("enabled").get<bool>());
-    // gains divided by 100; mode 6 is the last entry; automatic: sliders off, combo on
-    EXPECT_EQ(lab.state(kRed).at("pos"), 37);
-    EXPECT_EQ(lab.state(kGreen).at("pos"), 11);
-    EXPECT_EQ(lab.state(kGreenEdit).at("text"), "11%");
-    EXPECT_EQ(lab.state(kAwbMode).at("selected"), 4);
-    EXPECT_FALSE(lab.state(kRed).at("enabled").get<bool>());
-    EXPECT_TRUE(lab.state(kAwbMode).at("enabled").get<bool>());
-    EXPECT_EQ(lab.state(kResolution).at("selected"), 1);
-    EXPECT_EQ(lab.state(kVideoMode).at("selected"), 1);
-    EXPECT_EQ(lab.state(kFrequency).at("selected"), 1);
-    EXPECT_EQ(lab.state(kDay).at("pos"), 100);
-    EXPECT_EQ(lab.state(kNight).at("pos"), 80);
-    EXPECT_EQ(lab.state(kBitRate).at("text"), "1024");
-    EXPECT_EQ(lab.state(kFrameRate).at("text"), "25");
-    EXPECT_FALSE(lab.state(kAutoRate).at("checked").get<bool>());
-    EXPECT_TRUE(lab.state(kAudio).at("checked").get<bool>());
-    EXPECT_EQ(lab.state(kPsKeyValue).at("text"), "200");
-    EXPECT_EQ(lab.state(kKeyFrame).at("text"), "50");
+    // what each control shows, as {control, field, value}
+    const std::vector<std::tuple<int, const char*, json>> shown = {
+        // colour 128 -> 50, 129 -> 51, 255 -> 100, 0 -> 0, 64 -> 25 (25.09)
+        {kBrightness, "pos", 50}, {kContrast, "pos", 51}, {kSaturation, "pos", 100}, {kHue, "pos", 0},
+        {kSharpness, "pos", 25}, {kBrightnessEdit, "text", "50%"},
+        {kExposure, "pos", 3000}, {kExposureEdit, "text", "3000"}, {kManualExposure, "checked", true},
+        {kExposure, "enabled", true},
+        // gains divided by 100; mode 6 is the last entry; automatic: sliders off, combo on
+        {kRed, "pos", 37}, {kGreen, "pos", 11}, {kGreenEdit, "text", "11%"}, {kAwbMode, "selected", 4},
+        {kRed, "enabled", false}, {kAwbMode, "enabled", true},
+        {kResolution, "selected", 1}, {kVideoMode, "selected", 1}, {kFrequency, "selected", 1},
+        {kDay, "pos", 100}, {kNight, "pos", 80}, {kBitRate, "text", "1024"}, {kFrameRate, "text", "25"},
+        {kAutoRate, "checked", false}, {kAudio, "checked", true}, {kPsKeyValue, "text", "200"},
+        {kKeyFrame, "text", "50"},
+    };
+    for (const auto& [id, field, value] : shown) EXPECT_EQ(lab.state(id).at(field), value) << id << " " << field;
     for (const auto& c : SentCommands(lab, 0)) EXPECT_EQ(c.params.at("channel"), "0") << c.name;
 }
 
