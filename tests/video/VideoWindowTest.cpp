@@ -161,19 +161,24 @@ TEST(VideoWindow, TextsFollowTheLanguageAndTheTrackEntriesStayChinese) {
 }
 
 TEST(VideoWindow, ClosingWhileTheSelfCheckWaitsOnASlowCameraEndsWithThatExchange) {
-    // each poll takes 1.5 s; the window closes in the middle of one
-    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"delay_ms", 1500}, {"only", {"sdcheck"}}}}})});
+    // the camera answers a poll after 5 s; the client gives up after its reply
+    // time-out, 30 s scaled by 0.02 (600 ms): the window closes mid-poll and
+    // waits for that exchange only as long as its time-out
+    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"delay_ms", 5000}, {"only", {"sdcheck"}}}}})});
     OpenVideo(lab, 0);
-    Wait(lab, 300);
+    Wait(lab, 100);
+    ASSERT_EQ(SelfCheckPolls(lab, 0).size(), 1u);
     auto started = std::chrono::steady_clock::now();
     auto closed = CloseVideo(lab);
     auto took = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(closed.eventsOf("dialog").empty());
     EXPECT_EQ(closed.eventsOf("dialog").back().at("class"), "CVideoPlaySdk");
-    EXPECT_LT(took, std::chrono::milliseconds(1500 + 2000));
-    // the program lives on: the main window answers
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    // the program lives on: the main window answers, and the poll thread is gone
     EXPECT_EQ(lab.session().send({{"op", "dialog"}}).reply.value("class", ""), "CVantrelDlg");
-    EXPECT_GE(SelfCheckPolls(lab, 0).size(), 1u);
+    std::size_t polls = SelfCheckPolls(lab, 0).size();
+    Wait(lab, 200);
+    EXPECT_EQ(SelfCheckPolls(lab, 0).size(), polls);
 }
 
 }  // namespace
