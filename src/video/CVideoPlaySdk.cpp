@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include "platform/Text.h"
 #include "platform/Timing.h"
@@ -260,13 +261,17 @@ void CVideoPlaySdk::registerHandlers() {
 
 void CVideoPlaySdk::onInit() {
     if (!ui::chinese()) showEnglishTexts();
-    for (int id : {kRedSlider, kGreenSlider, kBlueSlider}) slider(id).minimum = 0, slider(id).maximum = 100;
-    for (int id : {kDaySlider, kNightSlider}) slider(id).minimum = 0, slider(id).maximum = 500;
-    for (int id : {kBrightnessSlider, kContrastSlider, kSaturationSlider, kHueSlider, kSharpnessSlider})
-        slider(id).minimum = 0, slider(id).maximum = 100;
-    slider(kExposureSlider).minimum = 100;
-    slider(kExposureSlider).maximum = 50000;
-    setPos(slider(kExposureSlider), slider(kExposureSlider).pos);
+    const std::tuple<int, int, int> ranges[] = {
+        {kRedSlider, 0, 100},        {kGreenSlider, 0, 100},      {kBlueSlider, 0, 100},
+        {kDaySlider, 0, 500},        {kNightSlider, 0, 500},      {kBrightnessSlider, 0, 100},
+        {kContrastSlider, 0, 100},   {kSaturationSlider, 0, 100}, {kHueSlider, 0, 100},
+        {kSharpnessSlider, 0, 100},  {kExposureSlider, 100, 50000},
+    };
+    for (const auto& [id, minimum, maximum] : ranges) {
+        slider(id).minimum = minimum;
+        slider(id).maximum = maximum;
+        setPos(slider(id), slider(id).pos);
+    }
     fillCombos();
 
     m_players = std::make_unique<VideoPlayers>(host(), m_panels, *m_hiddenPanel, m_channelCount);
