@@ -9,9 +9,8 @@ namespace video {
 namespace {
 
 constexpr const char* kPtzCommand = "setptzparam";
-constexpr const char* kStopType = "7";
-constexpr const char* kStopSubtype = "0";
-constexpr const char* kPresetType = "8";
+// the release of any movement button
+constexpr PtzMove kStop{0, "7", "0"};
 
 constexpr PtzMove kMoves[] = {
     {kUpButton, "7", "1"},        {kDownButton, "7", "2"},       {kLeftButton, "7", "3"},
@@ -20,14 +19,10 @@ constexpr PtzMove kMoves[] = {
     {kIrisCloseButton, "5", "2"},
 };
 
-struct PresetButton {
-    int buttonId;
-    const char* subtype;
-};
-
-constexpr PresetButton kPresets[] = {
-    {kAddPresetButton, "1"}, {kDeletePresetButton, "2"}, {kGotoPresetButton, "3"},
-    {kCruiseButton, kCruiseSubtype}, {kDeleteAllPresetsButton, "5"},
+// every preset button sends type 8
+constexpr PtzMove kPresets[] = {
+    {kAddPresetButton, "8", "1"}, {kDeletePresetButton, "8", "2"}, {kGotoPresetButton, "8", "3"},
+    {kCruiseButton, "8", kCruiseSubtype}, {kDeleteAllPresetsButton, "8", "5"},
 };
 
 void sendPtz(CameraLink& link, const char* type, const char* subtype, const std::string& speed, const char* what) {
@@ -46,7 +41,7 @@ const PtzMove* PtzMovesBegin() { return std::begin(kMoves); }
 const PtzMove* PtzMovesEnd() { return std::end(kMoves); }
 
 const char* PresetSubtypeOf(int buttonId) {
-    for (const PresetButton& p : kPresets)
+    for (const PtzMove& p : kPresets)
         if (p.buttonId == buttonId) return p.subtype;
     return nullptr;
 }
@@ -55,10 +50,10 @@ void SendPtzMove(CameraLink& link, const PtzMove& move, int sliderPosition) {
     sendPtz(link, move.type, move.subtype, std::to_string(PtzSpeed(sliderPosition)), "ClickedButtonType");
 }
 
-void SendPtzStop(CameraLink& link) { sendPtz(link, kStopType, kStopSubtype, "0", "ClickedButtonStopPtz"); }
+void SendPtzStop(CameraLink& link) { sendPtz(link, kStop.type, kStop.subtype, "0", "ClickedButtonStopPtz"); }
 
 void SendPreset(CameraLink& link, const char* subtype, const std::string& value) {
-    sendPtz(link, kPresetType, subtype, value, "ClickedButtonSetPreseting");
+    sendPtz(link, kPresets[0].type, subtype, value, "ClickedButtonSetPreseting");
 }
 
 }  // namespace video
