@@ -52,11 +52,15 @@ int main(int argc, char** argv) {
                 request.file = args[++i];
             else if (args[i] == "--delay" && i + 1 < args.size())
                 request.delayMs = std::atoi(args[++i].c_str());
+            else if (args[i] == "--chinese")
+                request.chinese = true;
+            else if (args[i] == "--yes")
+                request.answerYes = true;
             else if (request.path.empty())
                 request.path = args[i];
         }
         if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]]\n");
+            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]] [--chinese] [--yes]\n");
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);

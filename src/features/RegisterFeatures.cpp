@@ -4,6 +4,7 @@
 #include "attendance/AttendanceActions.h"
 #include "settings/SettingsActions.h"
 #include "upgrade/UpgradeActions.h"
+#include "video/CVideoPlaySdk.h"
 
 namespace features {
 
@@ -11,6 +12,7 @@ void RegisterFeatures(app::CVantrelDlg& mainWindow) {
     for (auto& action : settings::SettingsActions()) mainWindow.registerAction(std::move(action));
     for (auto& action : attendance::AttendanceActions()) mainWindow.registerAction(std::move(action));
     for (auto& action : upgrade::UpgradeActions()) mainWindow.registerAction(std::move(action));
+    mainWindow.registerVideoWindow(video::OpenVideoWindow);
 }
 
 }  // namespace features

@@ -199,8 +199,13 @@ TEST_F(DeviceActions, WebPageAddressAndTheSegmentQuestionAskedOncePerAddress) {
             EXPECT_EQ(first.eventsOf("msgbox")[0].at("caption"), "Segment");
             EXPECT_EQ(first.eventsOf("msgbox")[0].at("answer"), "no");
             selectRows({i});
-            auto second = click(1049);  // asked before, even with a No: not again
+            // asked before, even with a No: not again; the video window opens
+            auto second = session->sendOpening({{"op", "click"}, {"id", 1049}});
             for (const auto& text : second.messages()) EXPECT_NE(text, "Please make sure the PC and device on the same network segment");
+            ASSERT_FALSE(second.eventsOf("dialog").empty());
+            EXPECT_EQ(second.eventsOf("dialog").back().at("class"), "CVideoPlaySdk");
+            session->send({{"op", "close"}});
+            session->openerReply();
         }
     }
 }

@@ -52,6 +52,7 @@ HttpFault httpFault(const json& j) {
     f.disconnectAfterBytes = j.value("disconnect_after_bytes", -1L);
     f.only = j.value("only", std::vector<std::string>{});
     f.times = j.value("times", -1);
+    f.after = j.value("after", 0);
     return f;
 }
 
@@ -154,6 +155,7 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
                                                      : std::vector<std::string>{stamps.get<std::string>()};
         cfg.attendance = ParseAttendanceConfig(state.value("attendance", json::object()),
                                                c.value("attendance_refusals", json::object()));
+        cfg.camera = ParseCameraConfig(state.value("camera", json::object()));
 
         const json replies = c.value("replies", json::object());
         for (const auto& [name, reply] : replies.items()) {

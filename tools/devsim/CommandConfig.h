@@ -8,14 +8,15 @@
 //     "state": {"net": {...}, "name": "门口", "number": "...", "model": "...",
 //               "password": "...", "ntp": {...}, "serialType": "0",
 //               "kernelBusy": false, "checkresult": "0", "timestamps": {"0": "1700000000", "1": ["5", "6"]},
-//               "attendance": {...}},              // see AttendanceTerminal.h
+//               "attendance": {...},               // see AttendanceTerminal.h
+//               "camera": {...}},                  // see Camera.h
 //     "attendance_refusals": {...},
 //     "replies": {"getSomething": {"result": "10000"}, "5040": "<?xml ...", "getRaw": "?a=1\n&b=2"},
 //     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},  // or RecordFiles.h
 //     "export_packet": 65536,
 //     "log": {"text": "..."},           // HTTP log download body; the kind-2 export when absent
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
-//                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1},
+//                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1, "after": 0},
 //     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
 //                      "delay_ms": 0, "length": -1, "codes": [5000], "times": -1, "after": 0},
 //     "upload_fault": {"announce_result": "10000", "ack_status": 1, "disconnect_after": -1, "slow_ms": 0},
@@ -28,7 +29,8 @@
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all);
-// "after" spares the first N matching TCP requests (a read answered, the write not).
+// "after" spares the first N matching requests (a read answered, the write not;
+// a camera's first self-check polls answered, the later ones not).
 // "slow_ms" pauses before every upload acknowledgement, HTTP piece answer included.
 // "upgrade": checkallversion compares the request with "versions" (without
 // them the state's "checkresult" answers; "version_check": false answers
@@ -46,6 +48,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "devsim/AttendanceTerminal.h"
+#include "devsim/Camera.h"
 #include "discovery/DeviceRecord.h"
 
 namespace devsim {
@@ -60,6 +63,7 @@ struct HttpFault {
     long disconnectAfterBytes = -1; // drop the connection after this many request bytes
     std::vector<std::string> only;  // commands (or upload/log path names) it applies to; empty: all
     int times = -1;
+    int after = 0;                  // matching requests answered before the fault starts
 };
 
 struct TcpFault {
@@ -134,6 +138,7 @@ struct CommandConfig {
     // receiver drops them; the journal then shows each file's size only
     bool keepFiles = true;
     AttendanceConfig attendance;
+    CameraConfig camera;
 };
 
 // Throws std::runtime_error on a malformed "command" object.

@@ -55,9 +55,11 @@ DeviceState::DeviceState(const std::string& address, const CommandConfig& config
       m_ntp(config.ntp),
       m_serialType(config.serialType),
       m_kernelBusy(config.kernelBusy),
-      m_attendance(config.attendance) {}
+      m_attendance(config.attendance),
+      m_camera(config.camera) {}
 
 CommandAnswer DeviceState::handle(const std::string& name, const Params& request) {
+    if (Camera::IsCameraCommand(name)) journalCameraCommand(name, request);
     if (auto canned = m_config.replies.find(name); canned != m_config.replies.end()) {
         const CannedReply& c = canned->second;
         return c.raw ? CommandAnswer{CommandAnswer::Raw, {}, c.text} : CommandAnswer{CommandAnswer::Answer, c.params, {}};
@@ -127,12 +129,22 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
         reply = m_ntp;  // the whole reply is the table
     } else if (auto attendance = m_attendance.handle(name, request)) {
         reply = std::move(*attendance);
+    } else if (auto camera = m_camera.handle(name, request)) {
+        reply = std::move(*camera);
     } else {
         return {};
     }
     // Not every setting has a read command; the journal shows them all.
     m_journal.record("state", m_address, name, "", stateJson());
     return {CommandAnswer::Answer, reply, {}};
+}
+
+void DeviceState::journalCameraCommand(const std::string& name, const Params& request) {
+    if (!m_journal.enabled()) return;
+    Params received = request;
+    received.erase(kAccessKeyName);
+    m_journal.record("camera", m_address, name, "",
+                     nlohmann::json(received).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::string DeviceState::stateJson() const {
@@ -142,7 +154,8 @@ std::string DeviceState::stateJson() const {
                         {"password", m_password}, {"ntp", m_ntp},
                         {"serialType", m_serialType}, {"kernelBusy", m_kernelBusy},
                         {"rebootParams", m_rebootParams}, {"clock", static_cast<long long>(clock)},
-                        {"restarts", m_restarts}, {"attendance", m_attendance.json()}};
+                        {"restarts", m_restarts}, {"attendance", m_attendance.json()},
+                        {"camera", m_camera.json()}};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devsim/AttendanceTerminal.h"
+#include "devsim/Camera.h"
 #include "devsim/CommandConfig.h"
 #include "devsim/Journal.h"
 #include "devsim/UpgradeSide.h"
@@ -63,6 +64,8 @@ public:
 
 private:
     bool passwordMatches(const std::string& given) const;
+    // A camera command and its parameters, ahead of its answer (canned or not).
+    void journalCameraCommand(const std::string& name, const Params& request);
     // Every setting as JSON, journalled after each command (callers hold m_mutex).
     std::string stateJson() const;
 
@@ -95,6 +98,7 @@ private:
     std::atomic<bool> m_exporting{false};
     std::map<std::string, std::size_t> m_stampQueries;  // FileType -> queries so far
     AttendanceTerminal m_attendance;
+    Camera m_camera;
 };
 
 }  // namespace devsim

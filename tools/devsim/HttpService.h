@@ -27,6 +27,7 @@ private:
 
     DeviceState& m_state;
     Journal& m_journal;
+    std::atomic<int> m_faultsSpared{0};
     std::atomic<int> m_faultsUsed{0};
 };
 

@@ -286,7 +286,7 @@ json AutomationHost::handleOp(const json& op) {
             c.text = std::string(platform::firstCharacters(c.text, static_cast<std::size_t>(edit->maxLength)));
     } else if (name == "key") {
         std::string key = wordField(op, "key", {"enter", "escape"});
-        guarded([&] { top.dispatchKey(key == "enter" ? Key::Enter : Key::Escape); });
+        guarded([&] { top.dispatchKey(key == "enter" ? Key::Enter : Key::Escape, id); });
     } else if (name == "check") {
         as<CheckBox>(c, "check box").checked = boolField(op, "checked", true);
         guarded([&] { top.dispatch(id, Event::Clicked); });

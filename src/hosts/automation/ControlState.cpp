@@ -57,7 +57,14 @@ nlohmann::json ControlState(const Control& c, RowRange range) {
         j["pos"] = bar->pos;
         j["range"] = {bar->minimum, bar->maximum};
     }
-    if (auto* panel = dynamic_cast<const PlayerPanel*>(&c)) j["channel"] = panel->channel;
+    if (auto* panel = dynamic_cast<const PlayerPanel*>(&c)) {
+        j["channel"] = panel->channel;
+        j["state"] = panel->stateName();
+        j["calls"] = panel->calls;
+        j["rect"] = {panel->rect.left, panel->rect.top, panel->rect.right, panel->rect.bottom};
+        j["address"] = panel->deviceAddress;
+        j["video_port"] = panel->videoPort;
+    }
     if (auto* picker = dynamic_cast<const TimePicker*>(&c)) j["seconds"] = picker->seconds;
     if (auto* edit = dynamic_cast<const Edit*>(&c)) {
         j["password"] = edit->password;

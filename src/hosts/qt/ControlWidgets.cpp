@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 
+#include "hosts/qt/PlayerWidget.h"
 #include "hosts/qt/ProgressDelegate.h"
 #include "hosts/qt/RowSourceTable.h"
 
@@ -123,6 +124,9 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::Button: {
             auto* b = new QPushButton(parent);
             QObject::connect(b, &QPushButton::clicked, [sink, id] { sink(id, Event::Clicked); });
+            // buttons held down (the camera's PTZ) act on press and release
+            QObject::connect(b, &QPushButton::pressed, [sink, id] { sink(id, Event::MouseDown); });
+            QObject::connect(b, &QPushButton::released, [sink, id] { sink(id, Event::MouseUp); });
             w = b;
             break;
         }
@@ -139,6 +143,8 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             if (model.password) e->setEchoMode(QLineEdit::Password);
             if (model.numeric) e->setValidator(new QIntValidator(0, 2147483647, e));
             if (model.maxLength > 0) e->setMaxLength(model.maxLength);
+            // a value beside a slider stays readable however narrow its column
+            if (model.readOnly) e->setMinimumWidth(e->fontMetrics().horizontalAdvance("00000%") + 16);
             QObject::connect(e, &QLineEdit::textEdited, [&model](const QString& t) { model.text = s(t); });
             w = e;
             break;
@@ -269,14 +275,7 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::StaticText: w = new QLabel(parent); break;
         case ControlKind::GroupBox: w = new QGroupBox(parent); break;
         case ControlKind::ProgressBar: w = new QProgressBar(parent); break;
-        case ControlKind::PlayerPanel: {
-            auto* l = new QLabel(parent);
-            l->setAlignment(Qt::AlignCenter);
-            l->setMinimumSize(320, 240);
-            l->setStyleSheet("background: black; color: #aaa;");
-            w = l;
-            break;
-        }
+        case ControlKind::PlayerPanel: w = new PlayerWidget(parent); break;
     }
     w->setObjectName(QString("ctl_%1").arg(id));
     return w;
@@ -367,9 +366,11 @@ void SyncControlWidget(const Control& control, QWidget* w) {
             bar->setValue(model.pos);
             break;
         }
-        case ControlKind::PlayerPanel:
-            static_cast<QLabel*>(w)->setText(QString("channel %1").arg(static_cast<const PlayerPanel&>(control).channel));
+        case ControlKind::PlayerPanel: {
+            const auto& panel = static_cast<const PlayerPanel&>(control);
+            if (panel.rect.width() > 0 && panel.rect.height() > 0) w->setFixedSize(panel.rect.width(), panel.rect.height());
             break;
+        }
     }
 }
 

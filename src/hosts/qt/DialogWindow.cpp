@@ -131,10 +131,15 @@ void DialogWindow::syncCloseBox() {
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    // the control with the focus, for dialogs that take Enter per control
+    int focusId = 0;
+    for (QWidget* w = focusWidget(); w && w != this && !focusId; w = w->parentWidget())
+        for (const auto& [id, widget] : m_widgets)
+            if (widget == w) focusId = id;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_host.dispatchKey(*this, Key::Enter);
+        m_host.dispatchKey(*this, Key::Enter, focusId);
     } else if (event->key() == Qt::Key_Escape) {
-        m_host.dispatchKey(*this, Key::Escape);
+        m_host.dispatchKey(*this, Key::Escape, focusId);
     } else {
         QDialog::keyPressEvent(event);
     }

@@ -13,6 +13,7 @@
 
 #include "hosts/qt/BusyWindow.h"
 #include "hosts/qt/DialogWindow.h"
+#include "hosts/qt/QtVideoPlayer.h"
 
 namespace hosts::qt {
 
@@ -52,8 +53,8 @@ void QtHost::dispatch(DialogWindow& window, int id, Event event) {
     window.sync();
 }
 
-void QtHost::dispatchKey(DialogWindow& window, Key key) {
-    guarded([&] { window.model().dispatchKey(key); });
+void QtHost::dispatchKey(DialogWindow& window, Key key, int focusId) {
+    guarded([&] { window.model().dispatchKey(key, focusId); });
     window.sync();
 }
 
@@ -65,6 +66,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
             qApp, [&] { answer = messageBox(text, caption, buttons); }, Qt::BlockingQueuedConnection);
         return answer;
     }
+    if (m_messageAnswer) return *std::exchange(m_messageAnswer, std::nullopt);
     QMessageBox box(parentWidget());
     box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
     box.setText(QString::fromStdString(text));
@@ -120,6 +122,13 @@ void QtHost::post(std::function<void()> fn) {
             if (DialogWindow* top = topWindow()) top->sync();
         },
         Qt::QueuedConnection);
+}
+
+std::unique_ptr<platform::ui::VideoPlayer> QtHost::createPlayer(PlayerPanel& panel) {
+    // the window is built before its dialog initialises, so the panel's widget is there
+    DialogWindow* window = topWindow();
+    auto* widget = window ? dynamic_cast<PlayerWidget*>(window->widgetFor(panel.id())) : nullptr;
+    return std::make_unique<QtVideoPlayer>(panel, widget);
 }
 
 }  // namespace hosts::qt

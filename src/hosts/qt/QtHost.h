@@ -21,14 +21,17 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
+    std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 
     // Runs the handler of a user's action, shows an escaping exception as one
     // message box, then brings the window in line with its model.
     void dispatch(DialogWindow& window, int id, platform::ui::Event event);
-    void dispatchKey(DialogWindow& window, platform::ui::Key key);
+    void dispatchKey(DialogWindow& window, platform::ui::Key key, int focusId);
 
     // The next file dialog answers path without showing, for screenshots.
     void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
+    // The next message box answers this without showing, for screenshots.
+    void answerNextMessageBox(platform::ui::MessageAnswer answer) { m_messageAnswer = answer; }
 
     // The window on top, for tests and screenshots.
     DialogWindow* topWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
@@ -39,6 +42,7 @@ private:
 
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;
+    std::optional<platform::ui::MessageAnswer> m_messageAnswer;
 };
 
 }  // namespace hosts::qt

@@ -57,6 +57,12 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         };
         QTimer::singleShot(0, [&host, &screenshot, &mainWindow, shoot] {
             DialogWindow* window = host.topWindow();
+            if (screenshot.chinese) {
+                auto* language = window->model().findAs<platform::ui::ComboBox>(app::kLanguageCombo);
+                language->selected = 0;
+                language->text = language->selectedText();
+                host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
+            }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
             if (screenshot.openButton == 0 || mainWindow.list().rows.empty()) {
                 shoot();
@@ -69,6 +75,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             list.selectOnly(row);
             if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
             if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
+            if (screenshot.answerYes) host.answerNextMessageBox(platform::ui::MessageAnswer::Yes);
             // the dialog runs nested inside the press; the picture is taken once it is up
             if (screenshot.thenButton == 0)
                 QTimer::singleShot(screenshot.delayMs, shoot);

@@ -14,6 +14,8 @@ struct ScreenshotRequest {
     bool allDevices = false;  // every row instead (the upgrade buttons work on all selected)
     std::string file;         // the answer of the file dialog the button opens
     int delayMs = 500;        // how long after the press the picture is taken
+    bool chinese = false;     // the language combo set to Chinese first
+    bool answerYes = false;   // the first message box the press shows is answered Yes
 };
 
 // devmgr without arguments: the main window. Exits with status 1 when it closes,

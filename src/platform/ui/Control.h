@@ -147,10 +147,26 @@ struct ProgressBar : Control {
     int pos = 0;
 };
 
-// A rectangle where a video player draws; the model only knows its channel.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// A rectangle where a video player draws, and what its player was told.
 struct PlayerPanel : Control {
     explicit PlayerPanel(int id) : Control(id, ControlKind::PlayerPanel) {}
-    int channel = 0;
+    int channel = -1;
+    Rect rect;                         // in the window's client pixels
+    std::string deviceAddress;
+    int videoPort = 0;
+    int sharedValue = 0;
+    bool playing = false;
+    bool active = false;
+    std::vector<std::string> calls;    // every call its player received, in order
+
+    // "stopped", "playing" or "active" (playing and the selected channel)
+    const char* stateName() const { return !playing ? "stopped" : active ? "active" : "playing"; }
 };
 
 }  // namespace platform::ui

@@ -49,7 +49,8 @@ void Dialog::dispatch(int id, Event event) {
     if (event == Event::Clicked && (id == IDOK || id == IDCANCEL)) end(id);
 }
 
-void Dialog::dispatchKey(Key key) {
+void Dialog::dispatchKey(Key key, int focusId) {
+    if (m_keyFilter && m_keyFilter(key, focusId)) return;
     // Enter presses the default button, Escape the cancel button, as a user expects.
     int id = key == Key::Enter ? IDOK : IDCANCEL;
     Control* button = find(id);

@@ -66,7 +66,8 @@ public:
     // the standard buttons and the close box where there is none. Exceptions
     // pass to the host, which shows them.
     void dispatch(int id, Event event);
-    void dispatchKey(Key key);
+    // focusId: the control that has the keyboard focus (0: none known).
+    void dispatchKey(Key key, int focusId = 0);
     bool hasHandler(int id, Event event) const;
 
     // The close box (the Close item of the system menu); a host grays it and
@@ -91,6 +92,8 @@ protected:
     }
     void on(Event event, Handler handler) { on(0, event, std::move(handler)); }
     void on(int id, Event event, Handler handler) { m_handlers[{id, event}] = std::move(handler); }
+    // Sees every Enter and Escape before the standard buttons do; true consumes the key.
+    void onKey(std::function<bool(Key key, int focusId)> filter) { m_keyFilter = std::move(filter); }
     // The dialog's layout: its items stacked top to bottom.
     void layout(std::vector<LayoutItem> items) { m_layout = column(std::move(items)); }
     // A child page (a dialog without a caption placed inside this one): its
@@ -113,6 +116,7 @@ private:
     std::string m_caption;
     std::vector<std::unique_ptr<Control>> m_controls;
     std::map<std::pair<int, Event>, Handler> m_handlers;
+    std::function<bool(Key, int)> m_keyFilter;
     std::vector<Dialog*> m_pages;
     LayoutItem m_layout{LayoutItem::Kind::Column};
     int m_widthUnits = 0;

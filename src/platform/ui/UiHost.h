@@ -2,12 +2,15 @@
 // What a host (the Qt GUI, the automation port, the command line) offers the
 // toolkit-neutral dialogs above it.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace platform::ui {
 
 class Dialog;
+class VideoPlayer;
+struct PlayerPanel;
 
 // The busy dialog's modes; the values are the dialog's own mode numbers.
 enum class BusyMode { Search = 0, SetDefault = 4, Import = 5 };
@@ -42,6 +45,10 @@ public:
 
     // Runs fn on the UI thread; the only way a worker reaches a dialog model.
     virtual void post(std::function<void()> fn) = 0;
+
+    // A video player drawing in the panel. The default plays nothing and
+    // records every call into the panel's model.
+    virtual std::unique_ptr<VideoPlayer> createPlayer(PlayerPanel& panel);
 };
 
 }  // namespace platform::ui

@@ -1,0 +1,90 @@
+#include "video/SelfCheck.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+
+#include "command/HttpCommand.h"
+#include "platform/Log.h"
+#include "platform/Timing.h"
+#include "platform/ui/UiLanguage.h"
+#include "video/CameraLink.h"
+
+namespace video {
+namespace {
+
+using platform::ui::tr;
+
+constexpr const char* kCheckCommand = "sdcheck";
+constexpr const char* kYes = "yes";
+constexpr const char* kNo = "no";
+
+std::string valueOf(const command::CommandParams& reply, const char* key) {
+    auto it = reply.find(key);
+    return it == reply.end() ? std::string() : it->second;
+}
+
+std::string keyText(const std::string& value, const char* unsupported) {
+    return value == kYes ? "DOWN" : value == kNo ? "UP" : unsupported;
+}
+
+}  // namespace
+
+StatusTexts StatusTextsOf(const command::CommandParams& reply) {
+    const char* noSupport = tr(kNotSupported, "No Support");
+    StatusTexts t;
+    std::string sd = valueOf(reply, "sdstatus");
+    t.sdCard = sd == kYes ? tr("已插入", "Insert") : sd == kNo ? tr("未插入", "No Insert") : noSupport;
+    // the reset key's box has no English text for an unknown state
+    t.resetKey = keyText(valueOf(reply, "resetbtnstatus"), kNotSupported);
+    t.alarm1 = keyText(valueOf(reply, "AlarmKey1"), noSupport);
+    t.alarm2 = keyText(valueOf(reply, "AlarmKey2"), noSupport);
+    return t;
+}
+
+SelfCheck::SelfCheck(command::DeviceEndpoint endpoint, std::function<void(const StatusTexts&)> show)
+    : m_endpoint(std::move(endpoint)), m_show(std::move(show)) {}
+
+SelfCheck::~SelfCheck() { stop(); }
+
+void SelfCheck::start() {
+    if (m_thread.joinable()) return;
+    m_ended = false;
+    m_thread = std::thread([this] { run(); });
+}
+
+void SelfCheck::stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void SelfCheck::run() {
+    platform::WriteLog(kLogSource, __LINE__, "开启检测执行线程");
+    std::unique_lock lock(m_mutex);
+    while (!m_stop && m_failures < kFailuresToStop) {
+        lock.unlock();
+        checkOnce();
+        lock.lock();
+        // the pause ends early when the window closes: nobody waits for a poll no one will see
+        m_wake.wait_for(lock, platform::timing().selfCheckPoll, [this] { return m_stop; });
+    }
+    m_ended = true;
+}
+
+void SelfCheck::checkOnce() {
+    try {
+        command::CommandParams reply;
+        if (!command::QueryCommand(m_endpoint, reply, kCheckCommand)) ++m_failures;
+        m_show(StatusTextsOf(reply));
+    } catch (const std::exception&) {
+        char text[160];
+        std::snprintf(text, sizeof text, "与设备连接可能出现问题，请检查下，并重新检测\r\n%d", errno);
+        platform::WriteLog(kLogSource, __LINE__, "连接失败:%s", text);
+    }
+}
+
+}  // namespace video

@@ -1,0 +1,86 @@
+// The video window as real Qt widgets (offscreen) against a simulated camera:
+// the panels show what their players were told, a PTZ button acts while held
+// down, Enter on a slider neither sends nor closes, and the close box stops
+// the players.
+#include <gtest/gtest.h>
+
+#include "OffscreenApplication.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "hosts/qt/DialogWindow.h"
+#include "hosts/qt/PlayerWidget.h"
+#include "hosts/qt/QtHost.h"
+#include "platform/Timing.h"
+#include "support/DevsimProcess.h"
+#include "support/LoopbackLease.h"
+#include "video/CVideoPlaySdk.h"
+
+namespace {
+
+using hosts::qt::PlayerWidget;
+
+std::vector<std::string> ptzCommands(const testsupport::DevsimProcess& sim) {
+    std::vector<std::string> out;
+    for (const auto& e : sim.journal("camera"))
+        if (e.at("from") == "setptzparam") out.push_back(testsupport::FromHex(e.at("hex")));
+    return out;
+}
+
+TEST(QtVideoWindow, PanelsShowTheirPlayersAndButtonsActWhileHeld) {
+    qttest::OffscreenApplication application;
+    platform::setTimingScale(0.02);
+    const std::string ip = testsupport::LeaseLoopbackAddress();
+    testsupport::DevsimProcess sim(testsupport::CommandOnlyLab(ip, 80, {{"state", {{"camera", nlohmann::json::object()}}}}));
+
+    hosts::qt::QtHost host;
+    video::CVideoPlaySdk window(host, ip, 80, 3);
+    std::vector<std::tuple<int, bool, bool, std::string>> panels;
+    std::vector<std::string> ptzWhileHeld, ptzAfter;
+    bool openAfterEnter = false;
+    QTimer::singleShot(200, [&] {
+        hosts::qt::DialogWindow* dialog = host.topWindow();
+        for (int i = 0; i < 4; ++i) {
+            auto* panel = dynamic_cast<PlayerWidget*>(dialog->widgetFor(3000 + i));
+            if (!panel) {
+                ADD_FAILURE() << "player " << i << " is no PlayerWidget";
+                continue;
+            }
+            panels.emplace_back(panel->channel(), panel->playing(), panel->active(), panel->address().toStdString());
+        }
+        auto* up = qobject_cast<QPushButton*>(dialog->widgetFor(1128));
+        QTest::mousePress(up, Qt::LeftButton);
+        ptzWhileHeld = ptzCommands(sim);
+        QTest::mouseRelease(up, Qt::LeftButton);
+        ptzAfter = ptzCommands(sim);
+        auto* slider = qobject_cast<QSlider*>(dialog->widgetFor(1064));
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Return);
+        openAfterEnter = dialog->isVisible() && !window.ended();
+        dialog->close();
+    });
+    window.runModal();
+
+    ASSERT_EQ(panels.size(), 4u);
+    EXPECT_EQ(panels[0], std::make_tuple(0, true, true, ip));
+    EXPECT_EQ(panels[2], std::make_tuple(2, true, false, ip));
+    EXPECT_EQ(panels[3], std::make_tuple(3, false, false, std::string()));  // a fourth place for three channels
+    ASSERT_EQ(ptzWhileHeld.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(ptzWhileHeld[0]), (nlohmann::json{{"ptztype", "7"}, {"ptzsubtype", "1"}, {"ptzspeed", "40"}}));
+    ASSERT_EQ(ptzAfter.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(ptzAfter[1]), (nlohmann::json{{"ptztype", "7"}, {"ptzsubtype", "0"}, {"ptzspeed", "0"}}));
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(window.ended());
+    // the close box stopped the three started players
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = window.findAs<platform::ui::PlayerPanel>(3000 + i);
+        EXPECT_FALSE(panel->playing) << i;
+        EXPECT_EQ(std::count(panel->calls.begin(), panel->calls.end(), "stop"), 1) << i;
+    }
+}
+
+}  // namespace
