@@ -20,8 +20,6 @@ enum : int {
     kDefaults = 1004,
 };
 
-SentCommand last(const SettingsLab& lab) { return SentCommands(lab, 0).back(); }
-
 TEST(CameraSettings, ReadsFillTheControls) {
     SettingsLab lab({Camera(1)});
     OpenVideo(lab, 0);

@@ -67,8 +67,12 @@ TEST(VideoWindow, GridsStartOnlyExistingChannelsAndCloseStopsEachOnce) {
                 EXPECT_EQ(player.at("address"), lab.ipOf(d));
                 EXPECT_EQ(player.at("video_port"), 9886);
             }
-            if (p == 0) EXPECT_EQ(player.at("rect"), json(g.firstRect));
-            if (p == g.players - 1) EXPECT_EQ(player.at("rect"), json(g.lastRect));
+            if (p == 0) {
+                EXPECT_EQ(player.at("rect"), json(g.firstRect));
+            }
+            if (p == g.players - 1) {
+                EXPECT_EQ(player.at("rect"), json(g.lastRect));
+            }
         }
         EXPECT_EQ(LogCount(lab, "Start Video SUCC!!") - startsBefore, g.started);
         EXPECT_EQ(LogCount(lab, "StopPlay SUCC!!") - stopsBefore, 0);
