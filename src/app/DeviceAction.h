@@ -42,6 +42,13 @@ struct DeviceAction {
     std::function<void(ActionContext&)> run;
 };
 
+// An action that opens a dialog needing nothing but the device's address.
+template <typename DialogClass>
+void OpenDialog(ActionContext& c) {
+    DialogClass dialog(c.host, c.ip, c.port);
+    dialog.runModal();
+}
+
 // The video window is registered by the feature that builds it.
 using VideoWindowOpener = std::function<void(platform::ui::UiHost& host, const std::string& ip, int port, int channels)>;
 

@@ -3,21 +3,14 @@
 #include <fstream>
 #include <vector>
 
+#include "attendance/RecordBytes.h"
 #include "platform/Text.h"
 
 namespace attendance {
-namespace {
-
-std::uint32_t u32At(const char* p) {
-    return static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
-           static_cast<std::uint8_t>(p[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
-}
-
-}  // namespace
 
 std::uint64_t AttendRecordsOffset(std::string_view header, std::uint64_t fileSize) {
     if (header.size() < kAttendHeaderSize || fileSize < kAttendHeaderSize) return 0;
-    std::uint64_t offset = kAttendHeaderSize + std::uint64_t{u32At(header.data() + kAttendBlockLengthOffset)};
+    std::uint64_t offset = kAttendHeaderSize + std::uint64_t{U32At(header.data() + kAttendBlockLengthOffset)};
     return offset <= fileSize ? offset : 0;
 }
 
@@ -25,7 +18,7 @@ void ReadAttendPiece(std::string_view piece, const AttendRecordSink& sink) {
     for (; piece.size() >= kAttendRecordSize; piece.remove_prefix(kAttendRecordSize)) {
         const char* r = piece.data();
         AttendFileRecord record;
-        record.time = static_cast<std::int32_t>(u32At(r));
+        record.time = static_cast<std::int32_t>(U32At(r));
         record.card = platform::fieldText(r + kAttendCardOffset, kAttendCardSize);
         record.state = static_cast<std::uint8_t>(r[kAttendStateOffset]);
         sink(record);

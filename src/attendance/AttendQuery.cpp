@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::size_t kDateSize = 10;
 
-bool isAscii(std::string_view s) {
-    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 }  // namespace
 
 AttendQuery::AttendQuery(const std::vector<TickedPerson>& ticked, std::string begin, std::string end)
@@ -32,7 +28,7 @@ void AttendQuery::add(const AttendFileRecord& record) {
     std::uint32_t order = m_seen++;
     if (m_begin.empty() || m_end.empty()) return;
     // Cards are compared as the personnel list shows them.
-    auto it = isAscii(record.card) ? m_groupOf.find(record.card)
+    auto it = platform::isAscii(record.card) ? m_groupOf.find(record.card)
                                    : m_groupOf.find(platform::deviceTextToUtf8(record.card));
     if (it == m_groupOf.end()) return;
     std::string_view time = m_clock.format(record.time);

@@ -1,5 +1,9 @@
 #include "attendance/AttendanceActions.h"
 
+#include <functional>
+#include <map>
+
+#include "app/BuiltinActions.h"
 #include "app/CVantrelDlg.h"
 #include "attendance/CAttendAlarm.h"
 #include "attendance/CAttendServerInfo.h"
@@ -14,14 +18,7 @@
 namespace attendance {
 namespace {
 
-using app::ActionChecks;
 using app::ActionContext;
-
-template <typename DialogClass>
-void openDialog(ActionContext& c) {
-    DialogClass dialog(c.host, c.ip, c.port);
-    dialog.runModal();
-}
 
 // Photo IPCs are bound by number, and the terminal's own is refused; QR codes
 // have no such number.
@@ -34,18 +31,23 @@ void openBinding(ActionContext& c) {
 
 }  // namespace
 
+// The buttons and their checks are the main window's (they hold before this
+// feature registers); what each one does is ours.
 std::vector<app::DeviceAction> AttendanceActions() {
-    return {
-        {app::kAttendParamButton, ActionChecks::AttendanceUsual, openDialog<CAttendAlarm>},
-        {app::kAttendServerButton, ActionChecks::AttendanceUsual, openDialog<CAttendServerInfo>},
-        {app::kAttendTimeButton, ActionChecks::AttendanceUsual, openDialog<CManagerAttendTime>},
-        {app::kPhotoIpcServerButton, ActionChecks::AttendanceUsual, openDialog<CPhotoIpcServer>},
-        {app::kBindPhotoIpcButton, ActionChecks::Attendance, openBinding<command::kCodePhotoBinding>},
-        {app::kBindGateButton, ActionChecks::Attendance, openBinding<command::kCodeGateSignInBinding>},
-        {app::kRemoteCardButton, ActionChecks::Attendance, openDialog<CRemoteCardParam>},
-        {app::kSpeakerButton, ActionChecks::SelectOnly, openDialog<CShowClassInfo>},
-        {app::kAttendInfoButton, ActionChecks::Attendance, OpenPersonnelRecords},
+    const std::map<int, std::function<void(ActionContext&)>> runs = {
+        {app::kAttendParamButton, app::OpenDialog<CAttendAlarm>},
+        {app::kAttendServerButton, app::OpenDialog<CAttendServerInfo>},
+        {app::kAttendTimeButton, app::OpenDialog<CManagerAttendTime>},
+        {app::kPhotoIpcServerButton, app::OpenDialog<CPhotoIpcServer>},
+        {app::kBindPhotoIpcButton, openBinding<command::kCodePhotoBinding>},
+        {app::kBindGateButton, openBinding<command::kCodeGateSignInBinding>},
+        {app::kRemoteCardButton, app::OpenDialog<CRemoteCardParam>},
+        {app::kSpeakerButton, app::OpenDialog<CShowClassInfo>},
+        {app::kAttendInfoButton, OpenPersonnelRecords},
     };
+    std::vector<app::DeviceAction> actions = app::AttendanceActionsAwaited();
+    for (auto& action : actions) action.run = runs.at(action.buttonId);
+    return actions;
 }
 
 }  // namespace attendance

@@ -1,9 +1,9 @@
 #include "attendance/CAttendAlarm.h"
 
-#include "command/CommandCodes.h"
-#include "command/TcpExchange.h"
 #include "attendance/SettingWrite.h"
 #include "attendance/TypedNumber.h"
+#include "command/CommandCodes.h"
+#include "command/TcpExchange.h"
 
 namespace attendance {
 namespace {
@@ -67,9 +67,7 @@ void CAttendAlarm::onSet() {
         return;
     }
     command::CommandParams request{{"AlarmType", std::to_string(m_alarm->selected)}, {"UnlockTime", unlockTime}};
-    command::CommandParams reply;
-    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeSetDoorParams);
-    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功" : "设置失败");
+    messageBox(ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeSetDoorParams) ? "设置成功" : "设置失败");
     end(ui::IDOK);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "attendance/SettingWrite.h"
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
 
@@ -55,9 +56,7 @@ void CManagerAttendTime::onInit() {
     // a device that does not answer leaves every period not in use
     command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetAttendancePeriods);
     m_table.load(reply);
-    std::vector<std::string> numbers;
-    for (std::size_t n = 0; n < AttendPeriodTable::kPeriods; ++n) numbers.push_back(std::to_string(n));
-    m_period->setItems(numbers, 0);
+    m_period->setItems(ui::NumberItems(static_cast<int>(AttendPeriodTable::kPeriods)), 0);
     m_type->setItems({"无效", "签到", "签退"});
     showPeriod();
 }
@@ -90,9 +89,8 @@ void CManagerAttendTime::onModify() {
 }
 
 void CManagerAttendTime::onOk() {
-    command::CommandParams reply;
-    command::TcpExchange(m_endpoint.tcp, m_table.wireForm(), reply, command::kCodeSetAttendancePeriods);
-    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功!" : "设置失败!");
+    messageBox(ExchangeSucceeded(m_endpoint.tcp, m_table.wireForm(), command::kCodeSetAttendancePeriods) ? "设置成功!"
+                                                                                                        : "设置失败!");
 }
 
 }  // namespace attendance

@@ -21,12 +21,6 @@ constexpr int kTestSpeakerNumbers = 256;  // 0 to 255
 constexpr int kMaxVolume = 10;
 constexpr int kMaxBand = 15;
 
-std::vector<std::string> numbersBelow(int count) {
-    std::vector<std::string> numbers;
-    for (int n = 0; n < count; ++n) numbers.push_back(std::to_string(n));
-    return numbers;
-}
-
 // A device's number for a slider: non-numeric reads as 0, and the thumb
 // stays within its range.
 int sliderPosition(const std::string& text, int maximum) {
@@ -84,7 +78,7 @@ void CShowClassInfo::onInit() {
     if (command::TcpExchange(m_endpoint.tcp, {{"handtype", std::to_string(kReadAll)}}, reply,
                              command::kCodeClassSpeakers))
         fillClasses(reply);
-    m_speaker->setItems(numbersBelow(kSpeakerNumbers), 0);
+    m_speaker->setItems(ui::NumberItems(kSpeakerNumbers), 0);
 
     const std::string& tests = reply["audiotests"];
     bool haveTest = !tests.empty();
@@ -92,7 +86,7 @@ void CShowClassInfo::onInit() {
         // [switch, speaker under test]; a missing or unknown speaker shows as 0
         std::vector<std::string> entries = SplitList(tests);
         int speaker = platform::leadingSignedNumber(EntryOr(entries, 1));
-        m_testSpeaker->setItems(numbersBelow(kTestSpeakerNumbers),
+        m_testSpeaker->setItems(ui::NumberItems(kTestSpeakerNumbers),
                                 speaker >= 0 && speaker < kTestSpeakerNumbers ? speaker : 0);
         m_test->checked = EntryOr(entries, 0) == "1";
     }

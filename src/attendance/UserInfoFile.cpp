@@ -4,28 +4,15 @@
 #include <cstring>
 #include <fstream>
 
+#include "attendance/RecordBytes.h"
 #include "platform/Text.h"
 
 namespace attendance {
-namespace {
-
-std::int32_t int32At(const char* p) {
-    std::uint32_t v = static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
-                      static_cast<std::uint8_t>(p[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[3])) << 24;
-    return static_cast<std::int32_t>(v);
-}
-
-bool beyondAscii(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-}  // namespace
-
 std::string PersonnelName(std::string_view field) {
     std::string_view bytes = platform::fieldText(field.data(), std::min(field.size(), kUserNameSize));
     // Names GBK cannot hold keep the GBK reading, so what is shown and
     // exported is what another reader of the file would show.
-    if (beyondAscii(bytes) && platform::isValidUtf8(bytes) &&
+    if (!platform::isAscii(bytes) && platform::isValidUtf8(bytes) &&
         platform::gbkToUtf8(platform::utf8ToGbk(bytes)) == bytes)
         return std::string(bytes);
     return platform::gbkToUtf8(bytes);
@@ -44,7 +31,7 @@ UserInfoList ReadUserInfo(std::string_view bytes) {
         bytes.remove_prefix(n);
         std::string_view card = platform::fieldText(record + kUserCardOffset, kUserCardSize);
         if (card.empty()) continue;
-        list.records.push_back({int32At(record), platform::deviceTextToUtf8(card),
+        list.records.push_back({static_cast<std::int32_t>(U32At(record)), platform::deviceTextToUtf8(card),
                                 PersonnelName({record + kUserNameOffset, kUserNameSize})});
     }
     return list;

@@ -62,15 +62,13 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-// Both encodings keep ASCII as it is; most texts are plain ASCII, and this
-// spares them the converter.
+}  // namespace
+
 bool isAscii(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
 }
-
-}  // namespace
 
 std::string gbkToUtf8(std::string_view gbk) {
     if (isAscii(gbk)) return std::string(gbk);

@@ -18,6 +18,10 @@ std::string utf8ToGbk(std::string_view utf8);
 // count a Chinese character as two.
 std::size_t gbkLength(std::string_view utf8);
 
+// Both encodings keep ASCII as it is; most texts are plain ASCII, and this
+// spares them a conversion.
+bool isAscii(std::string_view text);
+
 bool isValidUtf8(std::string_view text);
 
 // Text of unknown encoding from a device. UTF-8 in substance (more whole

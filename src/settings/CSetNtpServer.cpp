@@ -35,9 +35,7 @@ CSetNtpServer::CSetNtpServer(ui::UiHost& host, std::string ip, int httpPort)
 void CSetNtpServer::onInit() {
     // a device that does not answer leaves the table empty
     command::TcpExchange(m_endpoint.tcp, {}, m_table, command::kCodeGetNtpServers);
-    std::vector<std::string> numbers;
-    for (int n = 0; n < kServers; ++n) numbers.push_back(std::to_string(n));
-    m_number->setItems(numbers, 0);
+    m_number->setItems(ui::NumberItems(kServers), 0);
     showServer();
 }
 

@@ -22,13 +22,6 @@ using namespace discovery;
 
 constexpr int kClockPort = 80;
 
-// A dialog that needs nothing but the device's address.
-template <typename DialogClass>
-void openDialog(ActionContext& c) {
-    DialogClass dialog(c.host, c.ip, c.port);
-    dialog.runModal();
-}
-
 void changeName(ActionContext& c) {
     CDevMaskMessage dialog(c.host, c.ip, c.port, c.cells.at(kColName));
     dialog.runModal();
@@ -59,13 +52,13 @@ void syncTime(ActionContext& c) {
 
 std::vector<app::DeviceAction> SettingsActions() {
     return {
-        {app::kNetworkButton, ActionChecks::Usual, openDialog<CConfigManagerDLG>},
+        {app::kNetworkButton, ActionChecks::Usual, app::OpenDialog<CConfigManagerDLG>},
         {app::kDeviceNameButton, ActionChecks::Usual, changeName},
         {app::kDeviceIdButton, ActionChecks::Usual, changeDeviceId},
         {app::kPasswordButton, ActionChecks::Usual, changePassword},
         {app::kSyncTimeButton, ActionChecks::SelectOnly, syncTime},
-        {app::kNtpButton, ActionChecks::Usual, openDialog<CSetNtpServer>},
-        {app::kSerialTypeButton, ActionChecks::Usual, openDialog<CSetComType>},
+        {app::kNtpButton, ActionChecks::Usual, app::OpenDialog<CSetNtpServer>},
+        {app::kSerialTypeButton, ActionChecks::Usual, app::OpenDialog<CSetComType>},
     };
 }
 

@@ -91,11 +91,6 @@ int typedNumber(const std::string& text) {
     return platform::leadingSignedNumber(first == std::string::npos ? "" : std::string_view(text).substr(first));
 }
 
-void select(ui::ComboBox& combo, int index) {
-    combo.selected = index < static_cast<int>(combo.items.size()) ? index : -1;
-    combo.text = combo.selectedText();
-}
-
 void setPos(ui::Slider& slider, int pos) { slider.pos = std::clamp(pos, slider.minimum, slider.maximum); }
 
 }  // namespace
@@ -509,12 +504,12 @@ void CVideoPlaySdk::showReadings(const CameraReadings& r) {
 void CVideoPlaySdk::showVideoParams(const VideoParamReading& r) {
     if (r.video.empty()) return;
     std::string size = valueOf(r.video, "vsize");
-    if (!size.empty()) select(combo(kResolutionCombo), size == "4" ? 0 : 1);
+    if (!size.empty()) combo(kResolutionCombo).select(size == "4" ? 0 : 1);
     std::string mode = valueOf(r.video, "videoMode");
-    if (mode == "0" || mode == "1") select(combo(kVideoModeCombo), mode == "0" ? 0 : 1);
+    if (mode == "0" || mode == "1") combo(kVideoModeCombo).select(mode == "0" ? 0 : 1);
     if (!r.frequency) return;
     std::string frequency = valueOf(*r.frequency, "PWFreque");
-    if (frequency == "50" || frequency == "60") select(combo(kFrequencyCombo), frequency == "50" ? 0 : 1);
+    if (frequency == "50" || frequency == "60") combo(kFrequencyCombo).select(frequency == "50" ? 0 : 1);
 }
 
 void CVideoPlaySdk::showColour(const CommandParams& r) {
@@ -545,11 +540,11 @@ void CVideoPlaySdk::showWhiteBalance(const WhiteBalanceReading& r) {
     setPos(slider(kBlueSlider), GainPosition(valueOf(r.gain, "awbB")));
     int mode = numberOf(r.gain, "mode");
     if (mode >= 2 && mode <= 6)
-        select(combo(kAwbModeCombo), mode - 2);
+        combo(kAwbModeCombo).select(mode - 2);
     else if (mode >= 0)
-        select(combo(kAwbModeCombo), 0);
+        combo(kAwbModeCombo).select(0);
     else
-        select(combo(kAwbModeCombo), -1);
+        combo(kAwbModeCombo).select(-1);
     bool manual = r.autoType && valueOf(*r.autoType, "autoawbtype") == "0";
     check(kManualAwbCheck).checked = manual;
     for (int id : {kRedSlider, kGreenSlider, kBlueSlider}) slider(id).enabled = manual;

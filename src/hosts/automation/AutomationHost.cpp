@@ -294,8 +294,7 @@ json AutomationHost::handleOp(const json& op) {
         int index = intField(op, "index");
         if (auto* combo = dynamic_cast<ComboBox*>(&c)) {
             if (index < -1 || index >= static_cast<int>(combo->items.size())) throw OpError("index out of range");
-            combo->selected = index;
-            combo->text = combo->selectedText();
+            combo->select(index);
         } else {
             auto& list = as<ListView>(c, "combo box or list view");
             if (index < -1 || index >= static_cast<int>(list.rowCount())) throw OpError("index out of range");

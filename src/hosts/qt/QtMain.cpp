@@ -59,8 +59,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             DialogWindow* window = host.topWindow();
             if (screenshot.chinese) {
                 auto* language = window->model().findAs<platform::ui::ComboBox>(app::kLanguageCombo);
-                language->selected = 0;
-                language->text = language->selectedText();
+                language->select(0);
                 host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
             }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);

@@ -25,8 +25,18 @@ const char* KindName(ControlKind kind) {
 
 void ComboBox::setItems(std::vector<std::string> list, int select) {
     items = std::move(list);
-    selected = select < static_cast<int>(items.size()) ? select : -1;
+    this->select(select);
+}
+
+void ComboBox::select(int index) {
+    selected = index < static_cast<int>(items.size()) ? index : -1;
     text = selectedText();
+}
+
+std::vector<std::string> NumberItems(int count) {
+    std::vector<std::string> numbers;
+    for (int n = 0; n < count; ++n) numbers.push_back(std::to_string(n));
+    return numbers;
 }
 
 std::string ComboBox::selectedText() const {

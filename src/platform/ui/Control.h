@@ -74,9 +74,14 @@ struct ComboBox : Control {
     int selected = -1;
 
     void setItems(std::vector<std::string> list, int select = -1);
+    // Selects item index and shows its text; an index past the items selects nothing.
+    void select(int index);
     // The selected item's text, "" when nothing is selected.
     std::string selectedText() const;
 };
+
+// "0", "1", ... up to count - 1: the items of a combo that picks an entry by its number.
+std::vector<std::string> NumberItems(int count);
 
 struct Column {
     std::string header;
