@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,12 +34,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 constexpr std::size_t kPersons = 10000;
 constexpr std::size_t kSwipes = 1000000;
 constexpr std::size_t kExportPacket = 65536;  // what devsim sends, as terminals do
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The terminal's two files, made once: a year of swipes from 2018-01-01.
 const testsupport::TempDir& files() {
@@ -69,7 +67,7 @@ void BM_QueryMillionRecords(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         attendance::AttendResult result = queryAll(dir);
-        double seconds = secondsSince(start);
+        double seconds = SecondsSince(start);
         total += seconds;
         state.SetIterationTime(seconds);
         if (result.size() != kSwipes) state.SkipWithError("the query lost records");
@@ -103,7 +101,7 @@ void BM_ResultDialogDrawn(benchmark::State& state) {
             window.sync();
             QApplication::processEvents();
             (void)window.grab();  // drawn, not only laid out
-            double seconds = secondsSince(start);
+            double seconds = SecondsSince(start);
             total += seconds;
             state.SetIterationTime(seconds);
         }
@@ -120,7 +118,7 @@ void BM_ExportMillionRows(benchmark::State& state) {
         testsupport::TempDir out;
         auto start = Clock::now();
         attendance::ExportOutcome written = attendance::ExportWorkbooks(out.file("records"), attendance::AttendanceTable(result));
-        double seconds = secondsSince(start);
+        double seconds = SecondsSince(start);
         total += seconds;
         state.SetIterationTime(seconds);
         if (!written.ok || written.files.size() != 20) state.SkipWithError("the export did not write 20 files");
@@ -145,7 +143,7 @@ void BM_DownloadMillionRecords(benchmark::State& state) {
         auto start = Clock::now();
         if (!command::TcpExport(device.endpoint.tcp, target, command::tcp::kExportAttendance))
             throw std::runtime_error("the download failed");
-        double seconds = secondsSince(start);
+        double seconds = SecondsSince(start);
         if (std::filesystem::file_size(target) != size) throw std::runtime_error("the download is incomplete");
         return seconds;
     }, kExportPacket);

@@ -39,8 +39,6 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 double PlainCopySeconds(std::size_t size) {
     std::uint16_t port = 0;
     int listener = listenOnLoopback(port);

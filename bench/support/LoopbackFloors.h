@@ -3,15 +3,13 @@
 // bytes, and the bare stop-and-wait exchange of the same packets.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
-namespace benchsupport {
+#include "bench/support/Elapsed.h"
 
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start);
+namespace benchsupport {
 
 // size bytes sent over a fresh loopback connection to a thread that reads and
 // drops them, until that thread has seen the end.

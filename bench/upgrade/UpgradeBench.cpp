@@ -10,10 +10,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench/support/Elapsed.h"
 #include "tests/support/DevsimProcess.h"
 #include "tests/support/LoopbackLease.h"
 #include "tests/support/Process.h"
@@ -22,7 +22,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 
 constexpr std::size_t kMiB = 1 << 20;
 constexpr int kSite = 100;
@@ -84,7 +85,7 @@ Run upgrade(const std::string& package, const std::vector<std::string>& targets,
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("lost devmgr");
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double seconds = SecondsSince(start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the upgrade did not succeed on every device");
     return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "bench/support/Elapsed.h"
 #include "platform/Timing.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/DevsimProcess.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 namespace ui = platform::ui;
 
 constexpr int kPolls = 100;
@@ -73,7 +75,7 @@ double openSeconds(Camera& camera, int channels) {
     auto start = Clock::now();
     video::CVideoPlaySdk window(host, camera.address, 80, channels);
     window.runModal();
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double seconds = SecondsSince(start);
     for (int i = 0; i < std::min(channels, video::kMaxPlayers); ++i)
         if (!window.findAs<ui::PlayerPanel>(video::kFirstPlayerId + i)->playing)
             throw std::runtime_error("channel " + std::to_string(i) + " did not start");
@@ -119,7 +121,7 @@ void BM_SelfCheckPeriod(benchmark::State& state) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(SecondsSince(start));
         std::vector<long long> times;
         for (const auto& e : camera.sim->journal("http"))
             if (testsupport::FromHex(e.at("hex")).rfind("GET /goform/sdcheck ", 0) == 0) times.push_back(e.at("t_us"));
