@@ -17,7 +17,6 @@ public:
     static std::optional<DeviceFiles> ForMac(const std::string& programFolder, const std::string& mac);
 
     const std::string& mac() const { return m_mac; }
-    const std::string& folder() const { return m_folder; }
     std::string userInfoPath() const { return m_folder + "/userinfo"; }
     std::string attendInfoPath() const { return m_folder + "/attendinfo"; }
     const std::string& timerIniPath() const { return m_timerIni; }

@@ -56,7 +56,7 @@ private:
     platform::TcpSocket& m_socket;
     std::uint32_t m_minLength;
     std::size_t m_maxFrame;
-    std::string m_buffer;  // only grows: a frame is received into it without clearing it first
+    std::string m_buffer;  // grown, never cleared: a frame is received over what was there before
     std::size_t m_size = 0;
     bool m_complete = false;
     std::uint64_t m_total = 0;

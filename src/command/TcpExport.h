@@ -2,7 +2,6 @@
 // Export (download) of a file from a device over TCP: a start request, the
 // device's start reply, then data packets each answered with an acknowledgement.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "command/DeviceEndpoint.h"

@@ -13,7 +13,6 @@
 #include "export/ByteReader.h"
 #include "export/ByteWriter.h"
 #include "export/WideText.h"
-#include "platform/ReplacingFile.h"
 
 namespace xls {
 namespace {

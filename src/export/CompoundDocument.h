@@ -3,7 +3,6 @@
 // streams. Written in one go by Close(); read defensively, every sector index,
 // chain and size taken from a file checked before use.
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>

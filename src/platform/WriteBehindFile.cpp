@@ -40,9 +40,9 @@ void WriteBehindFile::run() {
         if (m_waiting.empty() || m_discard) return;
         Piece piece = std::move(m_waiting.front());
         m_waiting.pop_front();
-        bool failed = m_failed;
         lock.unlock();
-        bool written = !failed && m_file.write(piece.buffer.data() + piece.offset, piece.size);
+        // the file keeps its own failure: after one, later writes do nothing
+        bool written = m_file.write(piece.buffer.data() + piece.offset, piece.size);
         lock.lock();
         if (!written) m_failed = true;
         m_bytesWaiting -= piece.size;
@@ -66,7 +66,7 @@ void WriteBehindFile::stopWriter(bool discard) {
 bool WriteBehindFile::commit() {
     if (!m_writer.joinable()) return false;
     stopWriter(false);
-    return !m_failed && m_file.commit();
+    return m_file.commit();
 }
 
 }  // namespace platform

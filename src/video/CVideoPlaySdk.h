@@ -20,9 +20,6 @@ public:
     CVideoPlaySdk(ui::UiHost& host, std::string ip, int httpPort, int channelCount);
     ~CVideoPlaySdk() override;
 
-    // The self-check's failed polls so far (for tests and benchmarks).
-    int selfCheckFailures() const { return m_selfCheck ? m_selfCheck->failures() : 0; }
-
 private:
     // controls and layout
     void addControls();

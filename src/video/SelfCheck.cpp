@@ -49,7 +49,6 @@ SelfCheck::~SelfCheck() { stop(); }
 
 void SelfCheck::start() {
     if (m_thread.joinable()) return;
-    m_ended = false;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -72,7 +71,6 @@ void SelfCheck::run() {
         // the pause ends early when the window closes: nobody waits for a poll no one will see
         m_wake.wait_for(lock, platform::timing().selfCheckPoll, [this] { return m_stop; });
     }
-    m_ended = true;
 }
 
 void SelfCheck::checkOnce() {

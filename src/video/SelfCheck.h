@@ -37,9 +37,6 @@ public:
     // Ends the thread after the exchange in progress, and waits for it.
     void stop();
 
-    int failures() const { return m_failures.load(); }
-    bool running() const { return !m_ended.load(); }
-
     static constexpr int kFailuresToStop = 2;
 
 private:
@@ -49,7 +46,6 @@ private:
     command::DeviceEndpoint m_endpoint;
     std::function<void(const StatusTexts&)> m_show;
     std::atomic<int> m_failures{0};
-    std::atomic<bool> m_ended{true};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;

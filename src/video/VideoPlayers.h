@@ -39,10 +39,6 @@ public:
     // Deactivates the active channel's player and activates channel's.
     void activate(int channel);
 
-    int sharedValue() const { return m_sharedValue; }
-    bool playing() const { return m_playing; }
-    int activeChannel() const { return m_active; }
-
 private:
     struct Slot;
     Slot* slotOf(int channel);

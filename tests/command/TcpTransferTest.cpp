@@ -166,7 +166,8 @@ TEST_P(TcpExportKinds, WritesTheFileAndAcknowledgesEveryPacket) {
     EXPECT_EQ(frames[0], command::tcp::BuildExportStartRequest(k));
     for (std::size_t p = 1; p <= packets; ++p)
         EXPECT_EQ(frames[p], command::tcp::BuildExportDataAck(k, p == packets)) << "acknowledgement " << p;
-    EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "out") << "no temporary left";
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary left";
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, TcpExportKinds,

@@ -86,6 +86,6 @@ std::vector<json> UpgradeLab::received(std::size_t device) const {
     return out;
 }
 
-std::string UpgradeLab::log() const { return testsupport::ReadFile(const_cast<UpgradeLab*>(this)->session().dir().file("Log.txt")); }
+std::string UpgradeLab::log() { return testsupport::ReadFile(session().dir().file("Log.txt")); }
 
 }  // namespace upgradetest

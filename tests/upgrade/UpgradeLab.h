@@ -56,7 +56,7 @@ public:
     std::vector<json> received(std::size_t device) const;
 
     // The program's log as written so far.
-    std::string log() const;
+    std::string log();
 
 private:
     testsupport::OpResult keep(testsupport::OpResult r);

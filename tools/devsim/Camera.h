@@ -72,7 +72,6 @@ public:
 
 private:
     Params& channel(const Params& request);
-    Params setColour(Params& channel, const Params& request);
     Params ptz(const Params& request);
     Params sdcheck();
 

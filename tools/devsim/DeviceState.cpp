@@ -135,7 +135,7 @@ CommandAnswer DeviceState::handle(const std::string& name, const Params& request
         return {};
     }
     // Not every setting has a read command; the journal shows them all.
-    m_journal.record("state", m_address, name, "", stateJson());
+    if (m_journal.enabled()) m_journal.record("state", m_address, name, "", stateJson());
     return {CommandAnswer::Answer, reply, {}};
 }
 
