@@ -22,11 +22,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
     auto options = testsupport::LoopbackSearchOptions(*m_sim, timingScale);
     if (timeoutScale >= 0) options.insert(options.end(), {"--timeout-scale", std::to_string(timeoutScale)});
     m_session = std::make_unique<testsupport::AutomationSession>(options);
-    // the scaled search waits only milliseconds for replies; on a loaded machine
-    // a reply can miss them, so more searches are allowed before giving up
-    constexpr int kSearches = 20;
-    std::size_t found = 0;
-    for (int attempt = 0; attempt < kSearches && found != devices.size(); ++attempt) found = search().size();
+    std::size_t found = searchUntil([&](const json& rows) { return rows.size() == devices.size(); }).size();
     if (found != devices.size())
         throw std::runtime_error("the search found " + std::to_string(found) + " of " + std::to_string(devices.size()) +
                                  " devices");
@@ -35,6 +31,15 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
 json SettingsLab::search() {
     m_session->send({{"op", "click"}, {"id", 1001}});
     return m_session->state(1000).at("rows");
+}
+
+json SettingsLab::searchUntil(const std::function<bool(const json& rows)>& done) {
+    // the scaled search waits only milliseconds for replies; on a loaded machine
+    // a reply can miss them, so more searches are allowed before giving up
+    constexpr int kSearches = 20;
+    json rows = search();
+    for (int attempt = 1; attempt < kSearches && !done(rows); ++attempt) rows = search();
+    return rows;
 }
 
 int SettingsLab::rowOf(std::size_t device) {

@@ -2,6 +2,7 @@
 // The settings dialogs end to end: devsim devices on loopback addresses of
 // their own, devmgr --automation searching them, and the journal of what each
 // device received.
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,6 +52,9 @@ public:
     std::string caption();
     // Searches again and returns the rows.
     json search();
+    // Searches until done(rows) holds (a scaled search can miss a reply on a
+    // loaded machine) and returns the last rows; gives up after a bounded number.
+    json searchUntil(const std::function<bool(const json& rows)>& done);
 
     // What device i received over HTTP (/goform/ commands only) and over TCP (the envelopes' XML).
     std::vector<FormCommand> httpCommands(std::size_t device) const;

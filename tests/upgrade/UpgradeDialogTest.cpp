@@ -136,7 +136,12 @@ TEST(KernelUpgrade, VersionRuleDecidesTheCheckAndEveryImageArrivesWhole) {
     lab.close();
 
     // the devices now run the package
-    json rows = lab.search();
+    auto upgraded = [](const json& rows) {
+        return rows.size() == 4 && std::all_of(rows.begin(), rows.end(), [](const json& row) {
+                   return row.at(16).get<std::string>().ends_with(kNewVersion);
+               });
+    };
+    json rows = lab.searchUntil(upgraded);
     for (std::size_t d = 0; d < 4; ++d)
         EXPECT_TRUE(rows.at(lab.rowOf(d)).at(16).get<std::string>().ends_with(kNewVersion)) << rows.at(lab.rowOf(d));
 }
