@@ -14,8 +14,7 @@ constexpr const char* kEndKey = "EndTime";
 constexpr const char* kUnsetTime = "00:00";
 
 std::vector<std::string> listOf(const command::CommandParams& reply, const char* key) {
-    auto it = reply.find(key);
-    return it == reply.end() ? std::vector<std::string>{} : SplitList(it->second);
+    return SplitList(command::ValueOf(reply, key));
 }
 
 // The device's time when a picker can show it, else none.

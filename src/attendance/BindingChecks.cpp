@@ -21,13 +21,6 @@ bool BindsOwnNumber(std::string_view ownNumber, const std::vector<std::string>& 
     return false;
 }
 
-bool HasRepeatedCode(const std::vector<std::string>& channels) {
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        for (std::size_t j = i + 1; j < channels.size(); ++j)
-            if (!channels[i].empty() && channels[i] == channels[j]) return true;
-    return false;
-}
-
 std::string RefusalText(std::string message) {
     replaceAll(message, ":1", ":非法");
     replaceAll(message, ":2", ":已绑定");

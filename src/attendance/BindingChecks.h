@@ -13,9 +13,6 @@ std::string DeviceNumbersText(const std::vector<std::string>& channels);
 // number: it never matches the empty, unbound channels.
 bool BindsOwnNumber(std::string_view ownNumber, const std::vector<std::string>& channels);
 
-// Whether two channels hold the same code; empty channels are not codes.
-bool HasRepeatedCode(const std::vector<std::string>& channels);
-
 // A device's refusal ("A1:1&B2:2") as the user reads it: ":1" is an illegal
 // entry, ":2" one bound elsewhere.
 std::string RefusalText(std::string message);

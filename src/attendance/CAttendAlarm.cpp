@@ -1,6 +1,5 @@
 #include "attendance/CAttendAlarm.h"
 
-#include "attendance/SettingWrite.h"
 #include "attendance/TypedNumber.h"
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
@@ -67,12 +66,12 @@ void CAttendAlarm::onSet() {
         return;
     }
     command::CommandParams request{{"AlarmType", std::to_string(m_alarm->selected)}, {"UnlockTime", unlockTime}};
-    messageBox(ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeSetDoorParams) ? "设置成功" : "设置失败");
+    messageBox(command::ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeSetDoorParams) ? "设置成功" : "设置失败");
     end(ui::IDOK);
 }
 
 bool CAttendAlarm::gateOperation(command::CommandParams request, command::CommandParams& reply) {
-    return ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeGateChannels, &reply);
+    return command::ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeGateChannels, &reply);
 }
 
 void CAttendAlarm::onSetAddress() {

@@ -59,7 +59,7 @@ void CBindPhotoIpc::onOk() {
         messageBox("不可绑定自己!");
         return;
     }
-    if (qrCodeMode() && HasRepeatedCode(channels)) {
+    if (qrCodeMode() && HasRepeatedEntry(channels)) {
         messageBox("不可重复绑定!");
         return;
     }

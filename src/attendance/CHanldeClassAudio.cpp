@@ -1,8 +1,8 @@
 #include "attendance/CHanldeClassAudio.h"
 
-#include "attendance/SettingWrite.h"
 #include "attendance/SpeakerList.h"
 #include "command/CommandCodes.h"
+#include "command/TcpExchange.h"
 
 namespace attendance {
 
@@ -40,7 +40,7 @@ void CHanldeClassAudio::onSet() {
         return;
     }
     command::CommandParams request{{"handtype", "1"}, {"classid", find(kClassIdEdit)->text}, {"audiono", typed}};
-    if (ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeClassSpeakers)) {
+    if (command::ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeClassSpeakers)) {
         messageBox("设置成功!");
         m_speakers = typed;
         end(ui::IDOK);

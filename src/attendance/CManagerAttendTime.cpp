@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "attendance/SettingWrite.h"
 #include "command/CommandCodes.h"
 #include "command/TcpExchange.h"
 
@@ -89,7 +88,7 @@ void CManagerAttendTime::onModify() {
 }
 
 void CManagerAttendTime::onOk() {
-    messageBox(ExchangeSucceeded(m_endpoint.tcp, m_table.wireForm(), command::kCodeSetAttendancePeriods) ? "设置成功!"
+    messageBox(command::ExchangeSucceeded(m_endpoint.tcp, m_table.wireForm(), command::kCodeSetAttendancePeriods) ? "设置成功!"
                                                                                                         : "设置失败!");
 }
 

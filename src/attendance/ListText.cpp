@@ -28,4 +28,11 @@ const std::string& EntryOr(const std::vector<std::string>& entries, std::size_t 
     return k < entries.size() ? entries[k] : kNone;
 }
 
+bool HasRepeatedEntry(const std::vector<std::string>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = i + 1; j < entries.size(); ++j)
+            if (!entries[i].empty() && entries[i] == entries[j]) return true;
+    return false;
+}
+
 }  // namespace attendance

@@ -15,6 +15,9 @@ std::vector<std::string> SplitList(std::string_view text, char separator = '&');
 // trailing is set.
 std::string JoinList(const std::vector<std::string>& entries, char separator = '&', bool trailing = false);
 
+// Whether two entries are the same; empty entries never count (an unbound channel).
+bool HasRepeatedEntry(const std::vector<std::string>& entries);
+
 // Entry k of a split list, "" when the list is shorter.
 const std::string& EntryOr(const std::vector<std::string>& entries, std::size_t k);
 

@@ -40,6 +40,7 @@ bool RecordsCache::needsDownload(RecordsFile file, std::int64_t stamp) const {
 bool RecordsCache::download(RecordsFile file, std::int64_t stamp) {
     bool personnel = file == RecordsFile::Personnel;
     std::string path = personnel ? m_files.userInfoPath() : m_files.attendInfoPath();
+    m_files.makeFolder();  // a failure shows as the export's own
     if (!command::TcpExport(m_endpoint, path, personnel ? command::tcp::kExportPersonnel : command::tcp::kExportAttendance)) return false;
     if (stamp >= 0) {
         auto profile = platform::ProfileFile::Load(m_files.timerIniPath());

@@ -23,7 +23,6 @@ std::optional<std::vector<UserInfoRecord>> LoadPersonnel(RecordsCache& cache, st
         host.messageBox(text, "");
         return std::nullopt;
     };
-    cache.files().makeFolder();
     if (cache.needsDownload(RecordsFile::Personnel, stamp) && !cache.download(RecordsFile::Personnel, stamp))
         return say("下载用户信息文件失败!");
 
@@ -40,7 +39,6 @@ std::optional<AttendResult> QueryRecords(RecordsCache& cache, platform::ui::UiHo
                                          const std::vector<TickedPerson>& ticked, const std::string& begin,
                                          const std::string& end) {
     std::int64_t stamp = cache.timeStamp(RecordsFile::Attendance);
-    cache.files().makeFolder();
     if (cache.needsDownload(RecordsFile::Attendance, stamp)) {
         bool fetched = false;
         host.runBusy(platform::ui::BusyMode::Import, [&] { fetched = cache.download(RecordsFile::Attendance, stamp); });

@@ -4,18 +4,9 @@
 
 namespace attendance {
 
-bool ExchangeSucceeded(const command::TcpEndpoint& endpoint, const command::CommandParams& request, std::int32_t code,
-                       command::CommandParams* reply) {
-    command::CommandParams answer;
-    command::TcpExchange(endpoint, request, answer, code);
-    bool ok = answer["result"] == command::kResultSucceeded;
-    if (reply) *reply = std::move(answer);
-    return ok;
-}
-
 void WriteClosingOnSuccess(platform::ui::Dialog& dialog, const command::TcpEndpoint& endpoint,
                            const command::CommandParams& request, std::int32_t code) {
-    if (ExchangeSucceeded(endpoint, request, code)) {
+    if (command::ExchangeSucceeded(endpoint, request, code)) {
         dialog.host().messageBox("设置成功", "", platform::ui::MessageButtons::Ok);
         dialog.end(platform::ui::IDOK);
     } else {

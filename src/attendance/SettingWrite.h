@@ -8,11 +8,6 @@
 
 namespace attendance {
 
-// One exchange; true when the device answered with success. reply, when
-// given, receives what the device answered.
-bool ExchangeSucceeded(const command::TcpEndpoint& endpoint, const command::CommandParams& request,
-                       std::int32_t code, command::CommandParams* reply = nullptr);
-
 // A write whose success ends the dialog ("设置成功") and whose failure leaves
 // it open for another try ("设置失败").
 void WriteClosingOnSuccess(platform::ui::Dialog& dialog, const command::TcpEndpoint& endpoint,

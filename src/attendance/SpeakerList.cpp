@@ -27,9 +27,7 @@ std::string SpeakerListRefusal(std::string_view text) {
         if (platform::leadingNumber(speakers[n]) > kMaxSpeakerNumber)
             return "第" + std::to_string(n + 1) + "个音箱号超过255，请重新输入";
     }
-    for (std::size_t i = 0; i < speakers.size(); ++i)
-        if (std::find(speakers.begin() + static_cast<long>(i) + 1, speakers.end(), speakers[i]) != speakers.end())
-            return "出现音箱号重复，请重新输入";
+    if (HasRepeatedEntry(speakers)) return "出现音箱号重复，请重新输入";
     return {};
 }
 

@@ -16,6 +16,12 @@ using CommandParams = std::map<std::string, std::string>;
 // The `result` of a reply that reports success; the dialogs judge replies by it.
 inline constexpr const char* kResultSucceeded = "10000";
 
+// A read that inserts nothing: the value of key, "" when params lacks it.
+inline std::string ValueOf(const CommandParams& params, const std::string& key) {
+    auto it = params.find(key);
+    return it == params.end() ? std::string() : it->second;
+}
+
 // The reply transfer: every entry of from is assigned into into; keys of into
 // that from does not hold stay as they are.
 inline void AssignParams(CommandParams& into, const CommandParams& from) {

@@ -52,4 +52,13 @@ bool TcpExchange(const TcpEndpoint& endpoint, const CommandParams& request, Comm
     return fail(texts::kReplyTimeout);
 }
 
+bool ExchangeSucceeded(const TcpEndpoint& endpoint, const CommandParams& request, std::int32_t code,
+                       CommandParams* reply) {
+    CommandParams answer;
+    TcpExchange(endpoint, request, answer, code);
+    bool ok = answer["result"] == kResultSucceeded;
+    if (reply) *reply = std::move(answer);
+    return ok;
+}
+
 }  // namespace command

@@ -12,4 +12,9 @@ namespace command {
 // and leaves reply untouched.
 bool TcpExchange(const TcpEndpoint& endpoint, const CommandParams& request, CommandParams& reply, std::int32_t code);
 
+// One exchange of a write; true when the device answered with success. reply,
+// when given, receives what the device answered.
+bool ExchangeSucceeded(const TcpEndpoint& endpoint, const CommandParams& request, std::int32_t code,
+                       CommandParams* reply = nullptr);
+
 }  // namespace command

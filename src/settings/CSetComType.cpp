@@ -31,9 +31,9 @@ void CSetComType::onInit() {
 }
 
 void CSetComType::onOk() {
-    command::CommandParams request{{"setType", std::to_string(m_type->selected)}}, reply;
-    command::TcpExchange(m_endpoint.tcp, request, reply, command::kCodeSetSerialType);
-    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功,请重启设备！" : "设置失败");
+    command::CommandParams request{{"setType", std::to_string(m_type->selected)}};
+    bool set = command::ExchangeSucceeded(m_endpoint.tcp, request, command::kCodeSetSerialType);
+    messageBox(set ? "设置成功,请重启设备！" : "设置失败");
     end(ui::IDOK);
 }
 

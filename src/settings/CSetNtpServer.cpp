@@ -41,13 +41,9 @@ void CSetNtpServer::onInit() {
 
 void CSetNtpServer::showServer() {
     int n = m_number->selected;
-    // reading through find() leaves the table as the device sent it
-    auto value = [this](const std::string& key) {
-        auto it = m_table.find(key);
-        return it == m_table.end() ? std::string() : it->second;
-    };
-    find(kNtpServerEdit)->text = value(serverKey(n));
-    find(kNtpPortEdit)->text = value(portKey(n));
+    // ValueOf leaves the table as the device sent it
+    find(kNtpServerEdit)->text = command::ValueOf(m_table, serverKey(n));
+    find(kNtpPortEdit)->text = command::ValueOf(m_table, portKey(n));
 }
 
 void CSetNtpServer::onModify() {
@@ -57,9 +53,7 @@ void CSetNtpServer::onModify() {
 }
 
 void CSetNtpServer::onOk() {
-    command::CommandParams reply;
-    command::TcpExchange(m_endpoint.tcp, m_table, reply, command::kCodeSetNtpServers);
-    messageBox(reply["result"] == command::kResultSucceeded ? "设置成功" : "设置失败");
+    messageBox(command::ExchangeSucceeded(m_endpoint.tcp, m_table, command::kCodeSetNtpServers) ? "设置成功" : "设置失败");
     end(ui::IDOK);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
-#include <tuple>
+#include <utility>
 
 #include "platform/Text.h"
 #include "platform/Timing.h"
@@ -23,7 +23,8 @@ using platform::ui::tr;
 struct SliderMember {
     int sliderId;
     int editId;
-    const char* format;  // how its edit shows the position
+    int minimum, maximum;  // set as the window opens
+    const char* format;    // how its edit shows the position
     const char* command;
     const char* typeKey;
     const char* typeValue;
@@ -34,18 +35,21 @@ constexpr const char* kPercent = "%d%%";
 constexpr const char* kPlain = "%d";
 
 const SliderMember kSliderMembers[] = {
-    {kBrightnessSlider, kBrightnessEdit, kPercent, "setcolorparm", "setcolortype", "lightness", "CustomdrawSliderLightness"},
-    {kContrastSlider, kContrastEdit, kPercent, "setcolorparm", "setcolortype", "contrast", "ReleasedcaptureSliderContrast"},
-    {kSaturationSlider, kSaturationEdit, kPercent, "setcolorparm", "setcolortype", "staturation",
+    {kBrightnessSlider, kBrightnessEdit, 0, 100, kPercent, "setcolorparm", "setcolortype", "lightness",
+     "CustomdrawSliderLightness"},
+    {kContrastSlider, kContrastEdit, 0, 100, kPercent, "setcolorparm", "setcolortype", "contrast",
+     "ReleasedcaptureSliderContrast"},
+    {kSaturationSlider, kSaturationEdit, 0, 100, kPercent, "setcolorparm", "setcolortype", "staturation",
      "ReleasedcaptureSliderSaturation"},
-    {kHueSlider, kHueEdit, kPercent, "setcolorparm", "setcolortype", "hue", "ReleasedcaptureSliderHue"},
-    {kSharpnessSlider, kSharpnessEdit, kPercent, "setcolorparm", "setcolortype", "shapness", "SetShapnessSdk"},
-    {kExposureSlider, kExposureEdit, kPlain, "setcolorparm", "setcolortype", "expouse", "ReleasedcaptureSliderExposure"},
-    {kRedSlider, kRedEdit, kPercent, "setAWBGain", "awbtype", "0", "CustomdrawSliderLightness"},
-    {kGreenSlider, kGreenEdit, kPercent, "setAWBGain", "awbtype", "1", "CustomdrawSliderLightness"},
-    {kBlueSlider, kBlueEdit, kPercent, "setAWBGain", "awbtype", "2", "CustomdrawSliderLightness"},
-    {kDaySlider, kDayEdit, kPlain, "setNDsen", "sentype", "0", "CustomdrawSliderLightness"},
-    {kNightSlider, kNightEdit, kPlain, "setNDsen", "sentype", "1", "CustomdrawSliderLightness"},
+    {kHueSlider, kHueEdit, 0, 100, kPercent, "setcolorparm", "setcolortype", "hue", "ReleasedcaptureSliderHue"},
+    {kSharpnessSlider, kSharpnessEdit, 0, 100, kPercent, "setcolorparm", "setcolortype", "shapness", "SetShapnessSdk"},
+    {kExposureSlider, kExposureEdit, 100, 50000, kPlain, "setcolorparm", "setcolortype", "expouse",
+     "ReleasedcaptureSliderExposure"},
+    {kRedSlider, kRedEdit, 0, 100, kPercent, "setAWBGain", "awbtype", "0", "CustomdrawSliderLightness"},
+    {kGreenSlider, kGreenEdit, 0, 100, kPercent, "setAWBGain", "awbtype", "1", "CustomdrawSliderLightness"},
+    {kBlueSlider, kBlueEdit, 0, 100, kPercent, "setAWBGain", "awbtype", "2", "CustomdrawSliderLightness"},
+    {kDaySlider, kDayEdit, 0, 500, kPlain, "setNDsen", "sentype", "0", "CustomdrawSliderLightness"},
+    {kNightSlider, kNightEdit, 0, 500, kPlain, "setNDsen", "sentype", "1", "CustomdrawSliderLightness"},
 };
 
 const SliderMember* sliderMember(int id) {
@@ -78,12 +82,9 @@ const EntryBox kEntryBoxes[] = {
 constexpr const char* kEntryWhat = "ReleasedcaptureSliderExposure";
 constexpr const char* kVgaEntry = "VGA(640*480)";
 
-std::string valueOf(const CommandParams& reply, const char* key) {
-    auto it = reply.find(key);
-    return it == reply.end() ? std::string() : it->second;
+int numberOf(const CommandParams& reply, const char* key) {
+    return platform::leadingSignedNumber(command::ValueOf(reply, key));
 }
-
-int numberOf(const CommandParams& reply, const char* key) { return platform::leadingSignedNumber(valueOf(reply, key)); }
 
 // A typed number: optional leading blanks and a sign, then digits.
 int typedNumber(const std::string& text) {
@@ -117,11 +118,12 @@ ui::Edit& CVideoPlaySdk::edit(int id) const { return *findAs<ui::Edit>(id); }
 ui::ComboBox& CVideoPlaySdk::combo(int id) const { return *findAs<ui::ComboBox>(id); }
 ui::CheckBox& CVideoPlaySdk::check(int id) const { return *findAs<ui::CheckBox>(id); }
 
-void CVideoPlaySdk::addSlider(int sliderId, int editId, int minimum, int maximum) {
+void CVideoPlaySdk::addSlider(int sliderId, int editId) {
+    // a trackbar's own range until the window's opening sets it
     auto& s = add<ui::Slider>(sliderId);
-    s.minimum = minimum;
-    s.maximum = maximum;
-    s.pos = minimum;
+    s.minimum = 0;
+    s.maximum = 100;
+    s.pos = 0;
     if (editId) add<ui::Edit>(editId).readOnly = true;
 }
 
@@ -144,19 +146,8 @@ void CVideoPlaySdk::addControls() {
     for (int c : {kChannelCombo, kResolutionCombo, kVideoModeCombo, kFrequencyCombo, kAwbModeCombo, kPresetCombo,
                   kTrackCombo})
         add<ui::ComboBox>(c);
-    // ranges are set at initialisation, as the window opens
-    addSlider(kRedSlider, kRedEdit, 0, 100);
-    addSlider(kGreenSlider, kGreenEdit, 0, 100);
-    addSlider(kBlueSlider, kBlueEdit, 0, 100);
-    addSlider(kBrightnessSlider, kBrightnessEdit, 0, 100);
-    addSlider(kContrastSlider, kContrastEdit, 0, 100);
-    addSlider(kSaturationSlider, kSaturationEdit, 0, 100);
-    addSlider(kHueSlider, kHueEdit, 0, 100);
-    addSlider(kSharpnessSlider, kSharpnessEdit, 0, 100);
-    addSlider(kExposureSlider, kExposureEdit, 0, 100);
-    addSlider(kDaySlider, kDayEdit, 0, 100);
-    addSlider(kNightSlider, kNightEdit, 0, 100);
-    addSlider(kSpeedSlider, 0, 0, 100);
+    for (const auto& m : kSliderMembers) addSlider(m.sliderId, m.editId);
+    addSlider(kSpeedSlider, 0);
 
     for (const PlayerPlace& place : PlayerGrid(m_channelCount)) {
         auto& panel = add<ui::PlayerPanel>(place.controlId);
@@ -256,16 +247,11 @@ void CVideoPlaySdk::registerHandlers() {
 
 void CVideoPlaySdk::onInit() {
     if (!ui::chinese()) showEnglishTexts();
-    const std::tuple<int, int, int> ranges[] = {
-        {kRedSlider, 0, 100},        {kGreenSlider, 0, 100},      {kBlueSlider, 0, 100},
-        {kDaySlider, 0, 500},        {kNightSlider, 0, 500},      {kBrightnessSlider, 0, 100},
-        {kContrastSlider, 0, 100},   {kSaturationSlider, 0, 100}, {kHueSlider, 0, 100},
-        {kSharpnessSlider, 0, 100},  {kExposureSlider, 100, 50000},
-    };
-    for (const auto& [id, minimum, maximum] : ranges) {
-        slider(id).minimum = minimum;
-        slider(id).maximum = maximum;
-        setPos(slider(id), slider(id).pos);
+    for (const auto& m : kSliderMembers) {
+        ui::Slider& s = slider(m.sliderId);
+        s.minimum = m.minimum;
+        s.maximum = m.maximum;
+        setPos(s, s.pos);
     }
     fillCombos();
 
@@ -485,30 +471,30 @@ void CVideoPlaySdk::showReadings(const CameraReadings& r) {
     showBitRate(r.bitRate);
     showFrameRate(r.frameRate);
     if (!r.autoRate.empty()) {
-        std::string v = valueOf(r.autoRate, "autoRate");
+        std::string v = command::ValueOf(r.autoRate, "autoRate");
         if (v == "1" || v.empty()) check(kAutoRateCheck).checked = true;
         if (v == "0") check(kAutoRateCheck).checked = false;
     }
     if (!r.audio.empty()) {
-        std::string v = valueOf(r.audio, "audiomark");
+        std::string v = command::ValueOf(r.audio, "audiomark");
         if (v == "1" || v.empty()) check(kAudioCheck).checked = true;
         if (v == "0") check(kAudioCheck).checked = false;
     }
-    std::string ps = valueOf(r.psKeyValue, "pskeyvalue");
+    std::string ps = command::ValueOf(r.psKeyValue, "pskeyvalue");
     edit(kPsKeyValueBox).text = ps.empty() ? "250" : ps;
-    std::string keyFrame = valueOf(r.keyFrame, "keyframe");
+    std::string keyFrame = command::ValueOf(r.keyFrame, "keyframe");
     edit(kKeyFrameBox).text = keyFrame.empty() ? "128" : keyFrame;
     showSliderValues();
 }
 
 void CVideoPlaySdk::showVideoParams(const VideoParamReading& r) {
     if (r.video.empty()) return;
-    std::string size = valueOf(r.video, "vsize");
+    std::string size = command::ValueOf(r.video, "vsize");
     if (!size.empty()) combo(kResolutionCombo).select(size == "4" ? 0 : 1);
-    std::string mode = valueOf(r.video, "videoMode");
+    std::string mode = command::ValueOf(r.video, "videoMode");
     if (mode == "0" || mode == "1") combo(kVideoModeCombo).select(mode == "0" ? 0 : 1);
     if (!r.frequency) return;
-    std::string frequency = valueOf(*r.frequency, "PWFreque");
+    std::string frequency = command::ValueOf(*r.frequency, "PWFreque");
     if (frequency == "50" || frequency == "60") combo(kFrequencyCombo).select(frequency == "50" ? 0 : 1);
 }
 
@@ -523,7 +509,7 @@ void CVideoPlaySdk::showColour(const CommandParams& r) {
     } else {
         for (const auto& [id, key] : colours) setPos(slider(id), ColourPosition(numberOf(r, key)));
         setPos(slider(kExposureSlider), numberOf(r, "expourse"));
-        manual = valueOf(r, "AESwitch") == "1";
+        manual = command::ValueOf(r, "AESwitch") == "1";
     }
     check(kManualExposureCheck).checked = manual;
     slider(kExposureSlider).enabled = manual;
@@ -535,9 +521,9 @@ void CVideoPlaySdk::showWhiteBalance(const WhiteBalanceReading& r) {
         showSliderValues();
         return;
     }
-    setPos(slider(kRedSlider), GainPosition(valueOf(r.gain, "awbR")));
-    setPos(slider(kGreenSlider), GainPosition(valueOf(r.gain, "awbG")));
-    setPos(slider(kBlueSlider), GainPosition(valueOf(r.gain, "awbB")));
+    setPos(slider(kRedSlider), GainPosition(command::ValueOf(r.gain, "awbR")));
+    setPos(slider(kGreenSlider), GainPosition(command::ValueOf(r.gain, "awbG")));
+    setPos(slider(kBlueSlider), GainPosition(command::ValueOf(r.gain, "awbB")));
     int mode = numberOf(r.gain, "mode");
     if (mode >= 2 && mode <= 6)
         combo(kAwbModeCombo).select(mode - 2);
@@ -545,7 +531,7 @@ void CVideoPlaySdk::showWhiteBalance(const WhiteBalanceReading& r) {
         combo(kAwbModeCombo).select(0);
     else
         combo(kAwbModeCombo).select(-1);
-    bool manual = r.autoType && valueOf(*r.autoType, "autoawbtype") == "0";
+    bool manual = r.autoType && command::ValueOf(*r.autoType, "autoawbtype") == "0";
     check(kManualAwbCheck).checked = manual;
     for (int id : {kRedSlider, kGreenSlider, kBlueSlider}) slider(id).enabled = manual;
     combo(kAwbModeCombo).enabled = !manual;
@@ -559,13 +545,13 @@ void CVideoPlaySdk::showThresholds(const CommandParams& r) {
 
 void CVideoPlaySdk::showBitRate(const CommandParams& r) {
     if (r.empty()) return;
-    std::string v = valueOf(r, "bitRate");
+    std::string v = command::ValueOf(r, "bitRate");
     edit(kBitRateBox).text = v.empty() ? "300" : v;
 }
 
 void CVideoPlaySdk::showFrameRate(const CommandParams& r) {
     if (r.empty()) return;
-    std::string v = valueOf(r, "frate");
+    std::string v = command::ValueOf(r, "frate");
     edit(kFrameRateBox).text = v.empty() ? "15" : v;
 }
 

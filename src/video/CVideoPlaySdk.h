@@ -23,7 +23,7 @@ public:
 private:
     // controls and layout
     void addControls();
-    void addSlider(int sliderId, int editId, int minimum, int maximum);
+    void addSlider(int sliderId, int editId);
     void arrange();
     void registerHandlers();
 

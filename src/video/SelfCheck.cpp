@@ -19,11 +19,6 @@ constexpr const char* kCheckCommand = "sdcheck";
 constexpr const char* kYes = "yes";
 constexpr const char* kNo = "no";
 
-std::string valueOf(const command::CommandParams& reply, const char* key) {
-    auto it = reply.find(key);
-    return it == reply.end() ? std::string() : it->second;
-}
-
 std::string keyText(const std::string& value, const char* unsupported) {
     return value == kYes ? "DOWN" : value == kNo ? "UP" : unsupported;
 }
@@ -33,12 +28,12 @@ std::string keyText(const std::string& value, const char* unsupported) {
 StatusTexts StatusTextsOf(const command::CommandParams& reply) {
     const char* noSupport = tr(kNotSupported, "No Support");
     StatusTexts t;
-    std::string sd = valueOf(reply, "sdstatus");
+    std::string sd = command::ValueOf(reply, "sdstatus");
     t.sdCard = sd == kYes ? tr("已插入", "Insert") : sd == kNo ? tr("未插入", "No Insert") : noSupport;
     // the reset key's box has no English text for an unknown state
-    t.resetKey = keyText(valueOf(reply, "resetbtnstatus"), kNotSupported);
-    t.alarm1 = keyText(valueOf(reply, "AlarmKey1"), noSupport);
-    t.alarm2 = keyText(valueOf(reply, "AlarmKey2"), noSupport);
+    t.resetKey = keyText(command::ValueOf(reply, "resetbtnstatus"), kNotSupported);
+    t.alarm1 = keyText(command::ValueOf(reply, "AlarmKey1"), noSupport);
+    t.alarm2 = keyText(command::ValueOf(reply, "AlarmKey2"), noSupport);
     return t;
 }
 

@@ -49,9 +49,9 @@ TEST(BindingChecks, ChannelsOwnNumberRepeatsAndRefusals) {
     EXPECT_FALSE(BindsOwnNumber("12345678", {"1234567", "123456789", "", ""}));
     EXPECT_FALSE(BindsOwnNumber("", {"", "", "", ""}));  // no number: empty channels are unbound, not "self"
 
-    EXPECT_TRUE(HasRepeatedCode({"Q1", "", "", "Q1"}));
-    EXPECT_FALSE(HasRepeatedCode({"", "Q2", "", ""}));
-    EXPECT_FALSE(HasRepeatedCode({"q1", "Q1", "", ""}));
+    EXPECT_TRUE(HasRepeatedEntry({"Q1", "", "", "Q1"}));
+    EXPECT_FALSE(HasRepeatedEntry({"", "Q2", "", ""}));
+    EXPECT_FALSE(HasRepeatedEntry({"q1", "Q1", "", ""}));
 
     EXPECT_EQ(RefusalText("A1:1&B2:2"), "A1:非法&B2:已绑定,请重新设置!");
     EXPECT_EQ(RefusalText(""), ",请重新设置!");

@@ -184,9 +184,7 @@ void HttpService::command(const httplib::Request& req, httplib::Response& res, b
 
 bool HttpService::applyFault(const std::string& name, httplib::Response& res) {
     const HttpFault& f = m_state.config().httpFault;
-    if (!f.only.empty() && std::find(f.only.begin(), f.only.end(), name) == f.only.end()) return false;
-    if (f.after > 0 && m_faultsSpared.fetch_add(1) < f.after) return false;
-    if (f.times >= 0 && m_faultsUsed.fetch_add(1) >= f.times) return false;
+    if (!FaultMatches(f.only, name) || !m_faultGate.take(f.after, f.times)) return false;
     Connection& conn = t_tap->conn;
     if (f.delayMs > 0) conn.pause(std::chrono::milliseconds(f.delayMs));
     if (f.silent) {

@@ -3,11 +3,11 @@
 // access key, the package and image uploads and the log download. cpp-httplib
 // parses and routes; the connection is fed through a tap so that the journal
 // gets the raw bytes of every request.
-#include <atomic>
 #include <httplib.h>
 
 #include "devsim/Connection.h"
 #include "devsim/DeviceState.h"
+#include "devsim/FaultGate.h"
 #include "devsim/Journal.h"
 
 namespace devsim {
@@ -27,8 +27,7 @@ private:
 
     DeviceState& m_state;
     Journal& m_journal;
-    std::atomic<int> m_faultsSpared{0};
-    std::atomic<int> m_faultsUsed{0};
+    FaultGate m_faultGate;
 };
 
 }  // namespace devsim

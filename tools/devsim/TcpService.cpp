@@ -105,13 +105,6 @@ bool TcpService::readFrame(Connection& c, std::string& frame) {
     return whole;
 }
 
-bool TcpService::faultApplies(std::int32_t code) {
-    const TcpFault& f = m_state.config().tcpFault;
-    if (!f.codes.empty() && std::find(f.codes.begin(), f.codes.end(), code) == f.codes.end()) return false;
-    if (f.after > 0 && m_faultsSpared.fetch_add(1) < f.after) return false;
-    return f.times < 0 || m_faultsUsed.fetch_add(1) < f.times;
-}
-
 void TcpService::serve(Connection& c) {
     std::string frame;
     int packets = 0;
@@ -150,8 +143,8 @@ bool TcpService::command(Connection& c, std::string_view frame) {
     reply += xml;
     reply += '\0';
 
-    if (!faultApplies(code)) return c.sendAll(reply);
     const TcpFault& f = m_state.config().tcpFault;
+    if (!FaultMatches(f.codes, static_cast<int>(code)) || !m_faultGate.take(f.after, f.times)) return c.sendAll(reply);
     if (f.silent) return true;  // keep reading: a resend gets journalled too
     if (f.close) return false;
     if (f.delayMs > 0) c.pause(std::chrono::milliseconds(f.delayMs));

@@ -3,10 +3,10 @@
 // the XML envelope, upload packets acknowledged one by one, exports sent in
 // packets that wait for their acknowledgements. Every frame received is
 // journalled whole.
-#include <atomic>
 
 #include "devsim/Connection.h"
 #include "devsim/DeviceState.h"
+#include "devsim/FaultGate.h"
 #include "devsim/Journal.h"
 
 namespace devsim {
@@ -24,12 +24,10 @@ private:
     void exportFile(Connection& c, std::uint8_t kind);
     // Reads one frame; false on close, idle, stop or a length beyond any frame.
     bool readFrame(Connection& c, std::string& frame);
-    bool faultApplies(std::int32_t code);
 
     DeviceState& m_state;
     Journal& m_journal;
-    std::atomic<int> m_faultsUsed{0};
-    std::atomic<int> m_faultsSpared{0};
+    FaultGate m_faultGate;
 };
 
 }  // namespace devsim
