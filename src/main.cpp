@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devmgr: %s\n", error.c_str());
         return hosts::cli::kExitUsage;
     }
-    platform::setTimingScale(options.timingScale, options.timeoutScale < 0 ? options.timingScale : options.timeoutScale);
+    platform::setTimingScale(options.timingScale, options.timeoutScale.value_or(options.timingScale));
     platform::SetProgramFolder(options.programDir);
 
     if (!args.empty() && args[0] == "--automation") {

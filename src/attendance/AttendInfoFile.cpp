@@ -28,12 +28,8 @@ void ReadAttendPiece(std::string_view piece, const AttendRecordSink& sink) {
 void ReadAttendInfo(std::string_view bytes, const AttendRecordSink& sink) {
     std::uint64_t offset = AttendRecordsOffset(bytes, bytes.size());
     if (offset == 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(offset));
-    while (!bytes.empty()) {
-        std::string_view piece = bytes.substr(0, kAttendPieceSize);
-        ReadAttendPiece(piece, sink);
-        bytes.remove_prefix(piece.size());
-    }
+    // pieces hold whole records, so the bytes in memory read as one piece
+    ReadAttendPiece(bytes.substr(static_cast<std::size_t>(offset)), sink);
 }
 
 bool ReadAttendInfoFile(const std::string& path, const AttendRecordSink& sink) {

@@ -19,6 +19,7 @@ inline constexpr std::size_t kAttendStateOffset = 44;
 // The file is read this much at a time: a file of millions of records is
 // never held whole.
 inline constexpr std::size_t kAttendPieceSize = 300000;
+static_assert(kAttendPieceSize % kAttendRecordSize == 0, "a piece ends with a whole record");
 
 inline constexpr std::uint8_t kStateSignIn = 1;
 inline constexpr std::uint8_t kStateSignOut = 2;

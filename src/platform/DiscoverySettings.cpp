@@ -69,7 +69,9 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         } else if (name == "--timing-scale") {
             ok = parseScale(value, options.timingScale);
         } else if (name == "--timeout-scale") {
-            ok = parseScale(value, options.timeoutScale);
+            double scale = 0;
+            ok = parseScale(value, scale);
+            if (ok) options.timeoutScale = scale;
         } else if (name == "--program-dir") {
             options.programDir = value;
         } else if (name == "--log-file") {

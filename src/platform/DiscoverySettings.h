@@ -1,6 +1,7 @@
 #pragma once
 // Where the searches send and listen, and the options every host accepts to
 // point them somewhere other than the real network (loopback, a namespace lab).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct DiscoverySettings {
 struct CommonOptions {
     DiscoverySettings discovery;
     double timingScale = 1.0;
-    double timeoutScale = -1;        // the time-outs for a device's answer; < 0: timingScale
+    std::optional<double> timeoutScale;  // the time-outs for a device's answer; none: timingScale
     std::string programDir;          // empty: the default program folder
     std::string logPath = "Log.txt";
 };

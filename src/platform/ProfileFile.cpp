@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 
 #include "platform/ReplacingFile.h"
@@ -15,13 +17,10 @@ std::string_view trim(std::string_view s) {
     return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
 }
 
+// Names compare without case, ASCII only whatever the locale (the GUI sets the user's).
 bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 // The name of a "[name]" line, nothing for other lines.
@@ -61,9 +60,11 @@ ProfileFile ProfileFile::Parse(std::string_view text) {
 ProfileFile ProfileFile::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::string bytes(kMaxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // in pieces, stopping once past the limit: Parse refuses a file that large
+    std::string bytes;
+    std::array<char, 16 * 1024> piece;
+    while (bytes.size() <= kMaxBytes && in.read(piece.data(), piece.size()).gcount() > 0)
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     return Parse(bytes);
 }
 

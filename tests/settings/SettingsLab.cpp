@@ -6,7 +6,8 @@
 
 namespace settingstest {
 
-SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale, double timeoutScale) {
+SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale,
+                         std::optional<double> timeoutScale) {
     json list = json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         m_ips.push_back(testsupport::LeaseLoopbackAddress());
@@ -20,7 +21,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
     auto options = testsupport::LoopbackSearchOptions(*m_sim, timingScale);
-    if (timeoutScale >= 0) options.insert(options.end(), {"--timeout-scale", std::to_string(timeoutScale)});
+    if (timeoutScale) options.insert(options.end(), {"--timeout-scale", std::to_string(*timeoutScale)});
     m_session = std::make_unique<testsupport::AutomationSession>(options);
     std::size_t found = searchUntil([&](const json& rows) { return rows.size() == devices.size(); }).size();
     if (found != devices.size())

@@ -4,6 +4,7 @@
 // device received.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,9 +33,10 @@ struct FormCommand {
 
 class SettingsLab {
 public:
-    // timingScale: every wait of devmgr scaled by it; timeoutScale >= 0 scales
-    // the time-outs for a device's answer apart from the waits.
-    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02, double timeoutScale = -1);
+    // timingScale: every wait of devmgr scaled by it; timeoutScale, when given,
+    // scales the time-outs for a device's answer apart from the waits.
+    explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02,
+                         std::optional<double> timeoutScale = std::nullopt);
 
     testsupport::AutomationSession& session() { return *m_session; }
     // The list row of device i (rows follow the lab's MACs, whatever order replies came in).

@@ -22,6 +22,21 @@ void putField(std::string& out, std::size_t at, const std::string& text, std::si
     std::memcpy(&out[at], text.data(), std::min(text.size(), width));
 }
 
+// The header (its block length in the second word) and the block, with room for the swipes.
+std::string attendInfoFrame(std::size_t block, std::size_t swipes) {
+    std::string out(12 + block + swipes * kSwipeSize, '\0');
+    putU32(out, 4, static_cast<std::uint32_t>(block));
+    return out;
+}
+
+void putSwipe(std::string& out, std::size_t block, std::size_t j, std::uint32_t time, const std::string& card,
+              int state) {
+    std::size_t at = 12 + block + j * kSwipeSize;
+    putU32(out, at, time);
+    putField(out, at + 4, card, kCardSize);
+    out[at + 44] = static_cast<char>(state);
+}
+
 std::size_t count(const nlohmann::json& spec, const char* name, std::size_t fallback) {
     std::int64_t v = spec.value(name, static_cast<std::int64_t>(fallback));
     if (v < 0) throw std::invalid_argument(std::string(name) + " must not be negative");
@@ -43,14 +58,9 @@ std::string UserInfoBytes(const std::vector<PersonRow>& persons, std::uint32_t v
 }
 
 std::string AttendInfoBytes(const std::vector<SwipeRow>& swipes, std::uint32_t block) {
-    std::string out(12 + block + swipes.size() * kSwipeSize, '\0');
-    putU32(out, 4, block);
-    for (std::size_t j = 0; j < swipes.size(); ++j) {
-        std::size_t at = 12 + block + j * kSwipeSize;
-        putU32(out, at, static_cast<std::uint32_t>(swipes[j].time));
-        putField(out, at + 4, swipes[j].card, kCardSize);
-        out[at + 44] = static_cast<char>(swipes[j].state);
-    }
+    std::string out = attendInfoFrame(block, swipes.size());
+    for (std::size_t j = 0; j < swipes.size(); ++j)
+        putSwipe(out, block, j, static_cast<std::uint32_t>(swipes[j].time), swipes[j].card, swipes[j].state);
     return out;
 }
 
@@ -82,19 +92,17 @@ std::string GeneratedAttendance(const nlohmann::json& spec) {
     // "recent": the last swipe now, so that today's query finds the latest ones
     std::int64_t step = spec.value("step", std::int64_t{60});
     std::int64_t start = spec.contains("start") && spec.at("start") == "recent"
-                             ? std::time(nullptr) + 28800 - static_cast<std::int64_t>(count(spec, "swipes", 100) - 1) * step
+                             ? std::time(nullptr) + 28800 - (static_cast<std::int64_t>(swipes) - 1) * step
                              : spec.value("start", std::int64_t{1525132800});
     std::size_t zeroEvery = count(spec, "zero_time_every", 0);
     std::size_t block = count(spec, "block", 16);
     if (persons == 0 && swipes > 0) throw std::invalid_argument("swipes need persons");
-    std::string out(12 + block + swipes * kSwipeSize, '\0');
-    putU32(out, 4, static_cast<std::uint32_t>(block));
+    // written in place: a million swipes are never held as rows first
+    std::string out = attendInfoFrame(block, swipes);
     for (std::size_t j = 0; j < swipes; ++j) {
-        std::size_t at = 12 + block + j * kSwipeSize;
         bool zero = zeroEvery != 0 && (j + 1) % zeroEvery == 0;
-        putU32(out, at, zero ? 0 : static_cast<std::uint32_t>(start + static_cast<std::int64_t>(j) * step));
-        putField(out, at + 4, GeneratedCard(j % persons), kCardSize);
-        out[at + 44] = static_cast<char>(j % 4);
+        auto time = zero ? 0 : static_cast<std::uint32_t>(start + static_cast<std::int64_t>(j) * step);
+        putSwipe(out, block, j, time, GeneratedCard(j % persons), static_cast<int>(j % 4));
     }
     return out;
 }
