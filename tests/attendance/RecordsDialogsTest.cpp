@@ -160,12 +160,7 @@ TEST_F(RecordsDialogs, AFailedDownloadKeepsTheEarlierCopyAndItsStamp) {
     EXPECT_EQ(stored("AttendTime"), "7");
 }
 
-std::string python() {
-    if (std::filesystem::exists("/usr/bin/python3") &&
-        testsupport::RunProcess({"/usr/bin/python3", "-c", "import xlrd"}).exitCode == 0)
-        return "/usr/bin/python3";
-    return "";
-}
+std::string python() { return testsupport::PythonWith("xlrd"); }
 
 // The cells of each file as xlrd reads them.
 json xlrdCells(const std::vector<std::string>& files) {

@@ -23,13 +23,7 @@ using xls::SheetCell;
 const std::string kReaders = DEVMGR_SOURCE_DIR "/tests/export/readers.py";
 
 // The python3 that has xlrd and xlwt (Debian's), or "" when there is none.
-std::string python() {
-    for (const char* p : {"/usr/bin/python3", "/usr/local/bin/python3"}) {
-        if (std::filesystem::exists(p) && RunProcess({p, "-c", "import xlrd, xlwt"}, "", std::chrono::seconds(30)).exitCode == 0)
-            return p;
-    }
-    return "";
-}
+std::string python() { return testsupport::PythonWith("xlrd, xlwt"); }
 
 std::string soffice() {
     for (const char* p : {"/usr/bin/soffice", "/usr/local/bin/soffice"})

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace testsupport {
@@ -171,6 +172,13 @@ int ChildProcess::stop() {
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
     return -1;
+}
+
+std::string PythonWith(const std::string& modules) {
+    for (const char* p : {"/usr/bin/python3", "/usr/local/bin/python3"})
+        if (std::filesystem::exists(p) && RunProcess({p, "-c", "import " + modules}, "", std::chrono::seconds(30)).exitCode == 0)
+            return p;
+    return "";
 }
 
 }  // namespace testsupport

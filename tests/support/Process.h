@@ -20,6 +20,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
                          std::chrono::milliseconds timeout = std::chrono::seconds(60),
                          const std::string& workingDir = {});
 
+// The python3 that imports every module named ("xlrd, xlwt"), or "" when there is none.
+std::string PythonWith(const std::string& modules);
+
 class ChildProcess {
 public:
     // withInput: the child's standard input is a pipe that writeLine feeds.
