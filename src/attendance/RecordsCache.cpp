@@ -13,7 +13,23 @@
 namespace attendance {
 namespace {
 
-const char* keyOf(RecordsFile file) { return file == RecordsFile::Personnel ? "UserTime" : "AttendTime"; }
+// What differs between the two files.
+struct FileFacts {
+    const char* fileType;    // of the stamp query
+    std::int64_t leastStamp; // below it the terminal cannot tell, and the copy on disk is used
+    const char* stampKey;    // in Timer.ini
+    std::uint8_t exportKind;
+    std::string (DeviceFiles::*path)() const;
+};
+
+// The personnel list is fetched even at stamp 0; the attendance copy is used then.
+constexpr FileFacts kPersonnelFacts{"0", 0, "UserTime", command::tcp::kExportPersonnel, &DeviceFiles::userInfoPath};
+constexpr FileFacts kAttendanceFacts{"1", 1, "AttendTime", command::tcp::kExportAttendance,
+                                     &DeviceFiles::attendInfoPath};
+
+const FileFacts& factsOf(RecordsFile file) {
+    return file == RecordsFile::Personnel ? kPersonnelFacts : kAttendanceFacts;
+}
 
 std::int64_t decimal(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
@@ -24,27 +40,24 @@ RecordsCache::RecordsCache(command::TcpEndpoint endpoint, DeviceFiles files)
 
 std::int64_t QueryTimeStamp(const command::TcpEndpoint& endpoint, RecordsFile file) {
     command::CommandParams request, reply;
-    request["FileType"] = file == RecordsFile::Personnel ? "0" : "1";
+    request["FileType"] = factsOf(file).fileType;
     if (!command::TcpExchange(endpoint, request, reply, command::kCodeFileTimeStamps)) return 0;
     return decimal(reply["TimeStamp"]);
 }
 
 bool RecordsCache::needsDownload(RecordsFile file, std::int64_t stamp) const {
-    // The personnel list is fetched even at stamp 0 (a terminal that cannot
-    // tell); the attendance copy on disk is used then.
-    if (stamp < (file == RecordsFile::Personnel ? 0 : 1)) return false;
-    auto stored = platform::ProfileFile::Load(m_files.timerIniPath()).get(m_files.mac(), keyOf(file));
+    if (stamp < factsOf(file).leastStamp) return false;
+    auto stored = platform::ProfileFile::Load(m_files.timerIniPath()).get(m_files.mac(), factsOf(file).stampKey);
     return !stored || stored->empty() || decimal(*stored) != stamp;
 }
 
 bool RecordsCache::download(RecordsFile file, std::int64_t stamp) {
-    bool personnel = file == RecordsFile::Personnel;
-    std::string path = personnel ? m_files.userInfoPath() : m_files.attendInfoPath();
+    const FileFacts& facts = factsOf(file);
     m_files.makeFolder();  // a failure shows as the export's own
-    if (!command::TcpExport(m_endpoint, path, personnel ? command::tcp::kExportPersonnel : command::tcp::kExportAttendance)) return false;
+    if (!command::TcpExport(m_endpoint, (m_files.*facts.path)(), facts.exportKind)) return false;
     if (stamp >= 0) {
         auto profile = platform::ProfileFile::Load(m_files.timerIniPath());
-        if (!profile.set(m_files.mac(), keyOf(file), std::to_string(stamp)) || !profile.save(m_files.timerIniPath()))
+        if (!profile.set(m_files.mac(), facts.stampKey, std::to_string(stamp)) || !profile.save(m_files.timerIniPath()))
             platform::WriteLog("attendance\\RecordsCache", __LINE__, "Timer.ini not written: %s", m_files.timerIniPath().c_str());
     }
     return true;
