@@ -15,6 +15,7 @@
 #include "platform/ui/Dialog.h"
 #include "tests/support/DevsimProcess.h"
 #include "tests/support/LoopbackLease.h"
+#include "tests/support/TestHost.h"
 #include "video/CVideoPlaySdk.h"
 #include "video/VideoIds.h"
 
@@ -27,20 +28,13 @@ namespace ui = platform::ui;
 constexpr int kPolls = 100;
 constexpr double kPollGoalMs = 300;
 
-// A host that only initialises its dialogs and runs what workers post when asked.
-class BenchHost : public ui::UiHost {
+// The test host, but what workers post runs only when asked, and a message
+// box means the measured run went wrong.
+class BenchHost : public testsupport::TestHost {
 public:
-    int runModal(ui::Dialog& dialog) override {
-        dialog.dispatch(0, ui::Event::Init);
-        return ui::IDCANCEL;
-    }
     ui::MessageAnswer messageBox(const std::string& text, const std::string&, ui::MessageButtons) override {
         throw std::runtime_error("unexpected message: " + text);
     }
-    std::optional<std::string> fileDialog(ui::FileDialogKind, const std::string&, const std::string&) override { return {}; }
-    void setClipboard(const std::string&) override {}
-    void openUrl(const std::string&) override {}
-    void runBusy(ui::BusyMode, const std::function<void()>& work) override { work(); }
     void post(std::function<void()> fn) override {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(fn));

@@ -96,7 +96,6 @@ const std::map<std::string, Selected> kSelectedSets = {
     {"setNDsen", {"sentype", {{"0", "dsen"}, {"1", "nsen"}}}},
 };
 
-const std::vector<const char*> kSdcheckKeys = {"sdstatus", "resetbtnstatus", "AlarmKey1", "AlarmKey2"};
 const std::map<std::string, std::string> kSdcheckFactory = {
     {"sdstatus", "yes"}, {"resetbtnstatus", "no"}, {"AlarmKey1", "no"}, {"AlarmKey2", "no"}};
 
@@ -258,7 +257,7 @@ Params Camera::ptz(const Params& request) {
 
 Params Camera::sdcheck() {
     Params out = reply(kOk);
-    for (const char* key : kSdcheckKeys) {
+    for (const auto& [key, factory] : kSdcheckFactory) {
         const auto& answers = m_sdcheck.at(key);
         const auto& answer = answers[std::min(m_polls, answers.size() - 1)];
         if (answer) out[key] = *answer;
