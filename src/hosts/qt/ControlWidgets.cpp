@@ -57,11 +57,7 @@ void syncTable(const ListView& list, QTableWidget* table) {
     QStringList headers;
     for (const auto& c : list.columns) headers << q(c.header);
     table->setHorizontalHeaderLabels(headers);
-    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
-        int width = list.columns[static_cast<std::size_t>(i)].width;
-        table->setColumnHidden(i, width == 0);
-        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
-    }
+    SyncColumnWidths(list, table);
     // a dialog sets its progress column at initialisation, after the widget exists
     if (list.progressColumn >= 0 && !dynamic_cast<ProgressDelegate*>(table->itemDelegateForColumn(list.progressColumn)))
         table->setItemDelegateForColumn(list.progressColumn, new ProgressDelegate(table));
@@ -202,16 +198,7 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
                 break;
             }
             auto* t = new QTableWidget(parent);
-            t->setSelectionBehavior(QAbstractItemView::SelectRows);
-            t->setSelectionMode(model.multiSelect ? QAbstractItemView::ExtendedSelection
-                                                  : QAbstractItemView::SingleSelection);
-            t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            t->verticalHeader()->setVisible(false);
-            t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-            t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            t->horizontalHeader()->setHighlightSections(false);
-            t->setShowGrid(true);
-            t->setWordWrap(false);
+            StyleListTable(t, model.multiSelect);
             QObject::connect(t, &QTableWidget::itemSelectionChanged, [&model, t, sink, id] {
                 std::vector<bool> flags(model.rows.size(), false);
                 for (const auto& index : t->selectionModel()->selectedRows())
@@ -371,6 +358,26 @@ void SyncControlWidget(const Control& control, QWidget* w) {
             if (panel.rect.width() > 0 && panel.rect.height() > 0) w->setFixedSize(panel.rect.width(), panel.rect.height());
             break;
         }
+    }
+}
+
+void StyleListTable(QTableView* table, bool multiSelect) {
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setShowGrid(true);
+    table->setWordWrap(false);
+}
+
+void SyncColumnWidths(const ListView& list, QTableView* table) {
+    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
+        int width = list.columns[static_cast<std::size_t>(i)].width;
+        table->setColumnHidden(i, width == 0);  // a column of width 0 is hidden, as a list view does
+        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One widget per control kind, and the two directions between them: the
 // model drawn on the widget, and what the user did written back to the model.
+#include <QTableView>
 #include <QWidget>
 #include <functional>
 
@@ -20,6 +21,11 @@ void SyncControlWidget(const platform::ui::Control& control, QWidget* widget);
 
 // Pixels for a width the model gives in dialog units.
 int DialogUnitsToPixels(int units);
+
+// The look and selection of a list view's table, whichever model feeds it.
+void StyleListTable(QTableView* table, bool multiSelect);
+// The model's column widths (dialog units) on the table.
+void SyncColumnWidths(const platform::ui::ListView& list, QTableView* table);
 
 // "Name (*.x)|*.x|...||" -> "Name (*.x);;..."
 QString QtFileFilter(const std::string& filter);

@@ -43,17 +43,9 @@ QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, st
     auto* table = new QTableView(parent);
     auto* model = new RowSourceModel(list, table);
     table->setModel(model);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(list.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->setVisible(false);
+    StyleListTable(table, list.multiSelect);
     // every row as high as the first: the view never measures a million rows
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->horizontalHeader()->setHighlightSections(false);
-    table->setShowGrid(true);
-    table->setWordWrap(false);
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged,
                      [&list, table, onSelection = std::move(onSelection)] {
                          std::vector<bool> flags(list.rowCount(), false);
@@ -69,11 +61,7 @@ QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, st
 
 void SyncRowSourceTable(const platform::ui::ListView& list, QTableView* table) {
     static_cast<RowSourceModel*>(table->model())->refresh();
-    for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
-        int width = list.columns[static_cast<std::size_t>(i)].width;
-        table->setColumnHidden(i, width == 0);
-        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
-    }
+    SyncColumnWidths(list, table);
     // the selection as runs of rows, not one range per row
     QItemSelection selection;
     const int rows = static_cast<int>(list.selectedRows.size());
