@@ -60,9 +60,8 @@ protected:
     void start(const std::vector<Device>& devices) {
         sim = std::make_unique<DevsimProcess>(labOf(devices));
         session = std::make_unique<AutomationSession>(testsupport::LoopbackSearchOptions(*sim, 0.02));
-        auto search = session->send({{"op", "click"}, {"id", 1001}});
-        ASSERT_TRUE(search.reply.at("ok"));
-        ASSERT_EQ(session->state(1000).at("rows").size(), devices.size());
+        auto all = [&devices](const nlohmann::json& rows) { return rows.size() == devices.size(); };
+        ASSERT_EQ(testsupport::SearchUntil(*session, all).size(), devices.size());
     }
     testsupport::OpResult click(int id) { return session->send({{"op", "click"}, {"id", id}}); }
     void selectRows(std::vector<int> rows) { session->send({{"op", "select_rows"}, {"id", 1000}, {"rows", rows}}); }

@@ -35,12 +35,7 @@ json SettingsLab::search() {
 }
 
 json SettingsLab::searchUntil(const std::function<bool(const json& rows)>& done) {
-    // the scaled search waits only milliseconds for replies; on a loaded machine
-    // a reply can miss them, so more searches are allowed before giving up
-    constexpr int kSearches = 20;
-    json rows = search();
-    for (int attempt = 1; attempt < kSearches && !done(rows); ++attempt) rows = search();
-    return rows;
+    return testsupport::SearchUntil(*m_session, done);
 }
 
 int SettingsLab::rowOf(std::size_t device) {

@@ -54,8 +54,7 @@ public:
     std::string caption();
     // Searches again and returns the rows.
     json search();
-    // Searches until done(rows) holds (a scaled search can miss a reply on a
-    // loaded machine) and returns the last rows; gives up after a bounded number.
+    // Searches until done(rows) holds; see testsupport::SearchUntil.
     json searchUntil(const std::function<bool(const json& rows)>& done);
 
     // What device i received over HTTP (/goform/ commands only) and over TCP (the envelopes' XML).

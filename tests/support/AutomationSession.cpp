@@ -105,6 +105,16 @@ nlohmann::json AutomationSession::state(int id) {
 
 int AutomationSession::exitCode(std::chrono::milliseconds timeout) { return m_process->wait(timeout); }
 
+nlohmann::json SearchUntil(AutomationSession& session, const std::function<bool(const nlohmann::json& rows)>& done) {
+    constexpr int kSearches = 20;
+    nlohmann::json rows;
+    for (int attempt = 0; attempt < kSearches && (attempt == 0 || !done(rows)); ++attempt) {
+        session.send({{"op", "click"}, {"id", 1001}});
+        rows = session.state(1000).at("rows");
+    }
+    return rows;
+}
+
 std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale) {
     return {"--local",         "127.0.0.1", "--broadcast",      sim.scanEndpoints().at(0), "--multicast",
             sim.scanEndpoints().at(0), "--hds", sim.hdsEndpoints().at(0), "--scan-local-port", "0",

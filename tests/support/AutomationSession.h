@@ -1,6 +1,7 @@
 #pragma once
 // devmgr --automation as a test drives it: one op at a time, the events it
 // caused and its reply.
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,11 @@ private:
     std::map<int, nlohmann::json> m_lateReplies;
     std::vector<nlohmann::json> m_lateEvents;
 };
+
+// Presses the main window's search until done(rows of the device list) holds
+// and returns the last rows: a search scaled down to milliseconds can miss a
+// reply on a loaded machine. Gives up after a bounded number of searches.
+nlohmann::json SearchUntil(AutomationSession& session, const std::function<bool(const nlohmann::json& rows)>& done);
 
 // The options that point devmgr's searches at a devsim on loopback.
 class DevsimProcess;
