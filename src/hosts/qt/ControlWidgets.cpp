@@ -1,5 +1,7 @@
 #include "hosts/qt/ControlWidgets.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStringList>
@@ -374,11 +378,18 @@ void StyleListTable(QTableView* table, bool multiSelect) {
 }
 
 void SyncColumnWidths(const ListView& list, QTableView* table) {
+    int total = 0;
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
         int width = list.columns[static_cast<std::size_t>(i)].width;
         table->setColumnHidden(i, width == 0);  // a column of width 0 is hidden, as a list view does
         if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
+        total += width > 0 ? DialogUnitsToPixels(width) : 0;
     }
+    // the window grows to show every column, as far as the screen allows
+    QScreen* screen = table->screen();
+    int room = screen ? screen->availableGeometry().width() * 9 / 10 : total;
+    int wanted = std::min(total + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width(), room);
+    if (table->minimumWidth() != wanted) table->setMinimumWidth(wanted);
 }
 
 }  // namespace hosts::qt
