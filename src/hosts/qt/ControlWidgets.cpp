@@ -360,6 +360,7 @@ void SyncControlWidget(const Control& control, QWidget* w) {
         case ControlKind::PlayerPanel: {
             const auto& panel = static_cast<const PlayerPanel&>(control);
             if (panel.rect.width() > 0 && panel.rect.height() > 0) w->setFixedSize(panel.rect.width(), panel.rect.height());
+            static_cast<PlayerWidget*>(w)->showPanel(panel);
             break;
         }
     }

@@ -20,32 +20,22 @@ PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent) {
     });
 }
 
-void PlayerWidget::setChannel(int channel) {
-    m_channel = channel;
-    update();
-}
-
-void PlayerWidget::setAddress(const std::string& ip) {
-    m_address = QString::fromStdString(ip);
-    update();
-}
-
-void PlayerWidget::setVideoPort(int port) {
-    m_port = port;
-    update();
-}
-
-void PlayerWidget::setPlaying(bool playing) {
-    m_playing = playing;
-    if (playing)
-        m_tick.start();
-    else
-        m_tick.stop();
-    update();
-}
-
-void PlayerWidget::setActive(bool active) {
-    m_active = active;
+void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel) {
+    QString address = QString::fromStdString(panel.deviceAddress);
+    if (panel.channel == m_channel && address == m_address && panel.videoPort == m_port && panel.playing == m_playing &&
+        panel.active == m_active)
+        return;
+    m_channel = panel.channel;
+    m_address = address;
+    m_port = panel.videoPort;
+    m_active = panel.active;
+    if (panel.playing != m_playing) {
+        m_playing = panel.playing;
+        if (m_playing)
+            m_tick.start();
+        else
+            m_tick.stop();
+    }
     update();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A player panel on screen. No stream is decoded here: the panel shows what
-// its player was told (channel, device address and video port, stopped,
-// playing or active) and, while playing, a moving test card with the time,
-// so a user sees at once which panels are live.
+// its player was told, as the panel's model holds it (channel, device address
+// and video port, stopped, playing or active) and, while playing, a moving
+// test card with the time, so a user sees at once which panels are live.
 #include <QTimer>
 #include <QWidget>
-#include <string>
+
+#include "platform/ui/Control.h"
 
 namespace hosts::qt {
 
@@ -13,11 +14,8 @@ class PlayerWidget : public QWidget {
 public:
     explicit PlayerWidget(QWidget* parent);
 
-    void setChannel(int channel);
-    void setAddress(const std::string& ip);
-    void setVideoPort(int port);
-    void setPlaying(bool playing);
-    void setActive(bool active);
+    // Takes what the model says; repaints only when something changed.
+    void showPanel(const platform::ui::PlayerPanel& panel);
 
     int channel() const { return m_channel; }
     const QString& address() const { return m_address; }

@@ -13,7 +13,6 @@
 
 #include "hosts/qt/BusyWindow.h"
 #include "hosts/qt/DialogWindow.h"
-#include "hosts/qt/QtVideoPlayer.h"
 
 namespace hosts::qt {
 
@@ -122,13 +121,6 @@ void QtHost::post(std::function<void()> fn) {
             if (DialogWindow* top = topWindow()) top->sync();
         },
         Qt::QueuedConnection);
-}
-
-std::unique_ptr<platform::ui::VideoPlayer> QtHost::createPlayer(PlayerPanel& panel) {
-    // the window is built before its dialog initialises, so the panel's widget is there
-    DialogWindow* window = topWindow();
-    auto* widget = window ? dynamic_cast<PlayerWidget*>(window->widgetFor(panel.id())) : nullptr;
-    return std::make_unique<QtVideoPlayer>(panel, widget);
 }
 
 }  // namespace hosts::qt

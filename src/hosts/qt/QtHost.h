@@ -21,7 +21,6 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
-    std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 
     // Runs the handler of a user's action, shows an escaping exception as one
     // message box, then brings the window in line with its model.
