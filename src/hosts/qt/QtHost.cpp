@@ -48,6 +48,10 @@ void QtHost::guarded(const std::function<void()>& fn) {
 }
 
 void QtHost::dispatch(DialogWindow& window, int id, Event event) {
+    // presses, releases and drags come often and most have no handler: one
+    // that nothing handles changed no model, so the window is not re-synced
+    bool frequent = event == Event::MouseDown || event == Event::MouseUp || event == Event::SliderMoving;
+    if (frequent && !window.model().hasHandler(id, event)) return;
     guarded([&] { window.model().dispatch(id, event); });
     window.sync();
 }
