@@ -22,16 +22,10 @@ protected:
     RecordsCommand()
         : lab(60005, {{"state", {{"timestamps", {{"0", "3"}, {"1", "4"}}}}},
                       {"exports",
-                       {{"4", {{"hex", hex(devsim::UserInfoBytes({{1, "A1", "Ann"}, {2, "B2", "Bob"}, {3, "", "No"}}))}}},
-                        {"5", {{"hex", hex(devsim::AttendInfoBytes({{kMay1 + 1, "A1", 1}, {kMay1 + 86400, "A1", 2},
+                       {{"4", {{"hex", testsupport::ToHex(devsim::UserInfoBytes({{1, "A1", "Ann"}, {2, "B2", "Bob"}, {3, "", "No"}}))}}},
+                        {"5", {{"hex", testsupport::ToHex(devsim::AttendInfoBytes({{kMay1 + 1, "A1", 1}, {kMay1 + 86400, "A1", 2},
                                                                     {kMay1 + 2, "B2", 2}}))}}}}}}) {
         setenv("TZ", "UTC", 1);
-    }
-    static std::string hex(const std::string& bytes) {
-        static const char* digits = "0123456789abcdef";
-        std::string out;
-        for (unsigned char b : bytes) out += {digits[b >> 4], digits[b & 15]};
-        return out;
     }
     testsupport::ProcessResult run(std::vector<std::string> args) {
         std::vector<std::string> argv{testsupport::BinPath("devmgr"), "records", lab.address(), "60005", "--timing-scale",

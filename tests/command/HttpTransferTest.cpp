@@ -155,9 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpTransfer, LogIsFetchedWithTheAcceptHeaderIntoTheFile) {
     std::string log = bytesOf(5000);  // several reads of the client
-    std::string hex;
-    for (unsigned char ch : log) hex += "0123456789abcdef"[ch >> 4], hex += "0123456789abcdef"[ch & 15];
-    CommandLab lab(kHttpPort, {{"exports", {{"2", {{"hex", hex}}}}}});
+    CommandLab lab(kHttpPort, {{"exports", {{"2", {{"hex", testsupport::ToHex(log)}}}}}});
     ASSERT_TRUE(command::DownloadDeviceLog(lab.endpoint(), dir.file("log.tgz"), 2));
     EXPECT_TRUE(ReadFile(dir.file("log.tgz")) == log);
 

@@ -32,13 +32,6 @@ std::string bytesOf(std::size_t size, unsigned seed) {
     return s;
 }
 
-std::string hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) out += {digits[c >> 4], digits[c & 15]};
-    return out;
-}
-
 class TcpTransfer : public testing::Test {
 protected:
     void SetUp() override { platform::setTimingScale(commandtest::kTimingScale); }
@@ -154,7 +147,7 @@ class TcpExportKinds : public TcpTransfer, public testing::WithParamInterface<Ex
 TEST_P(TcpExportKinds, WritesTheFileAndAcknowledgesEveryPacket) {
     const ExportCase& c = GetParam();
     std::string file = bytesOf(c.size, 3);
-    CommandLab lab(kTcpPort, {{"exports", {{std::to_string(c.kind), {{"hex", hex(file)}}}}}, {"export_packet", c.packet}});
+    CommandLab lab(kTcpPort, {{"exports", {{std::to_string(c.kind), {{"hex", testsupport::ToHex(file)}}}}}, {"export_packet", c.packet}});
     ASSERT_TRUE(command::TcpExport(lab.endpoint().tcp, dir.file("out"), static_cast<std::uint8_t>(c.kind)));
     EXPECT_TRUE(ReadFile(dir.file("out")) == file);
     EXPECT_TRUE(messages.texts().empty());
@@ -226,7 +219,7 @@ TEST_P(TcpExportFailure, ShowsItsMessageAndLeavesNoFile) {
     command::TcpEndpoint endpoint = commandtest::UnreachableEndpoint(kTcpPort).tcp;
     if (!c.command.is_null()) {
         json command = c.command;
-        command["exports"] = {{"5", {{"hex", hex(bytesOf(2500, 9))}}}};
+        command["exports"] = {{"5", {{"hex", testsupport::ToHex(bytesOf(2500, 9))}}}};
         command["export_packet"] = 1000;
         lab = std::make_unique<CommandLab>(kTcpPort, command);
         endpoint = lab->endpoint().tcp;

@@ -58,4 +58,11 @@ std::string FromHex(const std::string& hex) {
     return out;
 }
 
+std::string ToHex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) out += {kDigits[b >> 4], kDigits[b & 15]};
+    return out;
+}
+
 }  // namespace testsupport

@@ -44,6 +44,8 @@ nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumbe
 // channel on httpPort (devsim's "command" object).
 nlohmann::json CommandOnlyLab(const std::string& address, int httpPort, const nlohmann::json& command = nlohmann::json::object());
 
+// Bytes as devsim's journal and lab files carry them: two small hex digits a byte.
 std::string FromHex(const std::string& hex);
+std::string ToHex(const std::string& bytes);
 
 }  // namespace testsupport
