@@ -120,6 +120,14 @@ testsupport::OpResult Mouse(SettingsLab& lab, int id, const std::string& action)
 
 void Wait(SettingsLab& lab, int ms) { lab.session().send({{"op", "wait"}, {"ms", ms}}); }
 
+std::size_t WaitForPolls(SettingsLab& lab, std::size_t camera, std::size_t count) {
+    constexpr int kStepMs = 20, kLimitMs = 5000;
+    for (int waited = 0; waited < kLimitMs && SelfCheckPolls(lab, camera).size() < count; waited += kStepMs)
+        Wait(lab, kStepMs);
+    Wait(lab, kStepMs);
+    return SelfCheckPolls(lab, camera).size();
+}
+
 int LogCount(SettingsLab& lab, const std::string& text) {
     std::ifstream log(lab.session().dir().file("Log.txt"));
     int n = 0;

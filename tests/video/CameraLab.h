@@ -50,6 +50,10 @@ testsupport::OpResult Slide(SettingsLab& lab, int id, int pos, const std::string
 testsupport::OpResult Key(SettingsLab& lab, int id, const std::string& key = "enter");
 testsupport::OpResult Mouse(SettingsLab& lab, int id, const std::string& action);
 void Wait(SettingsLab& lab, int ms);
+// Lets devmgr run until camera i has seen count polls (at most 5 s, so a loaded
+// machine does not fail the test); then once more briefly, so what the last
+// poll posted is shown. Returns the polls seen.
+std::size_t WaitForPolls(SettingsLab& lab, std::size_t camera, std::size_t count);
 // How many entries of devmgr's log hold text.
 int LogCount(SettingsLab& lab, const std::string& text);
 

@@ -68,11 +68,10 @@ TEST(SelfCheck, BoxesShowTheCameraStatusInBothLanguages) {
         SCOPED_TRACE(cases[i].reply.dump() + (cases[i].chinese ? " zh" : " en"));
         if (cases[i].chinese && !chinese) ChooseChinese(lab), chinese = true;
         OpenVideo(lab, i);
-        Wait(lab, 200);
+        EXPECT_GE(WaitForPolls(lab, i, 2), 2u) << "the thread keeps polling";
         std::vector<std::string> shown;
         for (int box : {kSd, kReset, kAlarm1, kAlarm2}) shown.push_back(lab.state(box).at("text"));
         EXPECT_EQ(shown, cases[i].boxes);
-        EXPECT_GE(SelfCheckPolls(lab, i).size(), 2u) << "the thread keeps polling";
         CloseVideo(lab);
     }
 }
@@ -81,7 +80,8 @@ TEST(SelfCheck, StopsAfterTheSecondFailedPollOnePauseAfterTheFirst) {
     // scale 0.2: the 300 ms pause is 60 ms
     SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"status", 500}, {"only", {"sdcheck"}}}}})}, 0.2);
     OpenVideo(lab, 0);
-    Wait(lab, 600);
+    WaitForPolls(lab, 0, 2);
+    Wait(lab, 300);  // five pauses: a third poll would come in them
     auto polls = SelfCheckPolls(lab, 0);
     ASSERT_EQ(polls.size(), 2u);
     long long gapMs = (polls[1] - polls[0]) / 1000;
@@ -96,8 +96,8 @@ TEST(SelfCheck, AnUnreachableCameraIsLoggedAndNotCountedAsAFailure) {
     // the camera drops every poll: the client fails, the thread logs it and goes on
     SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}}}})});
     OpenVideo(lab, 0);
-    Wait(lab, 300);
-    EXPECT_GE(SelfCheckPolls(lab, 0).size(), 3u);
+    // once the fourth poll is out, the third one's failure is in the log
+    EXPECT_GE(WaitForPolls(lab, 0, 4), 4u);
     EXPECT_GE(LogCount(lab, "连接失败:与设备连接可能出现问题，请检查下，并重新检测"), 3);
     EXPECT_EQ(lab.state(kSd).at("text"), "版本不支持");  // the boxes keep their texts
     CloseVideo(lab);

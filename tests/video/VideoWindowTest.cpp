@@ -170,8 +170,7 @@ TEST(VideoWindow, ClosingWhileTheSelfCheckWaitsOnASlowCameraEndsWithThatExchange
     // waits for that exchange only as long as its time-out
     SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"delay_ms", 5000}, {"only", {"sdcheck"}}}}})});
     OpenVideo(lab, 0);
-    Wait(lab, 100);
-    ASSERT_EQ(SelfCheckPolls(lab, 0).size(), 1u);
+    ASSERT_EQ(WaitForPolls(lab, 0, 1), 1u);
     auto started = std::chrono::steady_clock::now();
     auto closed = CloseVideo(lab);
     auto took = std::chrono::steady_clock::now() - started;
