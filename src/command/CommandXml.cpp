@@ -142,9 +142,15 @@ std::string BuildCommandXml(const DeviceCommand& command) {
     return platform::utf8ToGbk(out);
 }
 
-bool ParseCommandXml(std::string_view text, DeviceCommand& command) {
-    // TinyXML reads up to a zero byte; the copy guarantees one at the end.
+std::string TinyXmlInput(std::string_view text) {
+    constexpr std::size_t kLongestCharacter = 4;  // UTF-8
     std::string input(text);
+    input.append(kLongestCharacter, '\0');
+    return input;
+}
+
+bool ParseCommandXml(std::string_view text, DeviceCommand& command) {
+    const std::string input = TinyXmlInput(text);
     TiXmlDocument doc;
     doc.Parse(input.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (doc.Error()) return false;

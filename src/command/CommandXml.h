@@ -23,6 +23,11 @@
 
 namespace command {
 
+// The bytes TinyXML is given to parse: a copy followed by zeros. TinyXML takes
+// a multi-byte character whole, so in a document cut inside one it steps up to
+// three bytes past the terminating zero; the zeros stop it wherever it lands.
+std::string TinyXmlInput(std::string_view text);
+
 // The document as it goes on the wire (GBK bytes, "\n" line ends, four-space
 // indents, parameters in key order). Never fails.
 std::string BuildCommandXml(const DeviceCommand& command);

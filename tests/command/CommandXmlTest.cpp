@@ -1,7 +1,13 @@
 // The envelope's exact bytes and the rules by which replies are read.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 #include "command/CommandXml.h"
 
@@ -189,6 +195,43 @@ TEST(ParseCommandXml, IdIsItsLeadingNumberAndTypeFollowsName) {
     ASSERT_TRUE(ParseCommandXml(reply("<id>x</id><type>t</type>"), noDigits));
     EXPECT_EQ(noDigits.id, 0);
     EXPECT_EQ(noDigits.type, "") << "without a name element the type is not read";
+}
+
+// The bytes of a document placed right before a page that may not be read, as
+// a reply can end right before unmapped memory.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const std::string& bytes) : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        void* at = mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED || bytes.size() > m_page) throw std::runtime_error("no guarded page");
+        m_base = static_cast<char*>(at);
+        mprotect(m_base + m_page, m_page, PROT_NONE);
+        m_data = m_base + m_page - bytes.size();
+        std::memcpy(m_data, bytes.data(), bytes.size());
+    }
+    ~GuardedBytes() { munmap(m_base, 2 * m_page); }
+    const char* data() const { return m_data; }
+
+private:
+    std::size_t m_page;
+    char* m_base = nullptr;
+    char* m_data = nullptr;
+};
+
+// A reply cut inside a multi-byte character: TinyXML takes the character
+// whole and steps past the end of the text. What it is given must hold it;
+// a read beyond faults on the guarded page.
+TEST(TinyXmlInput, ACharacterCutByTheEndIsReadWithinTheInput) {
+    for (const char* lead : {"\xC3", "\xE4\xB8", "\xF0", "\xF0\x9F\x98"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(lead)));
+        const std::string cut = std::string("<?xml version=\"1.0\"?><c><id>1</id><name>x") + lead;
+        GuardedBytes bytes(command::TinyXmlInput(cut) + '\0');
+        TiXmlDocument doc;
+        doc.Parse(bytes.data(), nullptr, TIXML_DEFAULT_ENCODING);
+        EXPECT_TRUE(doc.Error());
+        DeviceCommand parsed;
+        EXPECT_FALSE(ParseCommandXml(cut, parsed));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "command/CommandCodes.h"
+#include "command/CommandXml.h"
 #include "platform/Text.h"
 
 namespace devsim {
@@ -41,7 +42,7 @@ std::string textOf(const TiXmlElement* e) {
 // Reads the request envelope: the code and the parameters.
 bool readEnvelope(std::string_view xml, std::int32_t& code, Params& params) {
     TiXmlDocument doc;
-    doc.Parse(std::string(xml).c_str());
+    doc.Parse(command::TinyXmlInput(xml).c_str());
     const TiXmlElement* root = doc.RootElement();
     if (doc.Error() || !root) return false;
     code = std::atoi(textOf(root->FirstChildElement("id")).c_str());
