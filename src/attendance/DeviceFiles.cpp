@@ -16,10 +16,9 @@ std::optional<DeviceFiles> DeviceFiles::ForMac(const std::string& programFolder,
     return DeviceFiles(mac, programFolder + "/" + mac, programFolder + "/Timer.ini");
 }
 
-bool DeviceFiles::makeFolder() const {
+void DeviceFiles::makeFolder() const {
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    return std::filesystem::is_directory(m_folder, ec);
 }
 
 }  // namespace attendance

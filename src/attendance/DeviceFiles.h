@@ -20,8 +20,9 @@ public:
     std::string userInfoPath() const { return m_folder + "/userinfo"; }
     std::string attendInfoPath() const { return m_folder + "/attendinfo"; }
     const std::string& timerIniPath() const { return m_timerIni; }
-    // Makes the device folder and its parents when missing; false when that fails.
-    bool makeFolder() const;
+    // Makes the device folder and its parents when missing; a failure shows
+    // when the file is written into it.
+    void makeFolder() const;
 
 private:
     DeviceFiles(std::string mac, std::string folder, std::string timerIni)

@@ -53,7 +53,7 @@ bool RecordsCache::needsDownload(RecordsFile file, std::int64_t stamp) const {
 
 bool RecordsCache::download(RecordsFile file, std::int64_t stamp) {
     const FileFacts& facts = factsOf(file);
-    m_files.makeFolder();  // a failure shows as the export's own
+    m_files.makeFolder();
     if (!command::TcpExport(m_endpoint, (m_files.*facts.path)(), facts.exportKind)) return false;
     if (stamp >= 0) {
         auto profile = platform::ProfileFile::Load(m_files.timerIniPath());

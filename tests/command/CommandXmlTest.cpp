@@ -225,7 +225,7 @@ TEST(TinyXmlInput, ACharacterCutByTheEndIsReadWithinTheInput) {
     for (const char* lead : {"\xC3", "\xE4\xB8", "\xF0", "\xF0\x9F\x98"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(lead)));
         const std::string cut = std::string("<?xml version=\"1.0\"?><c><id>1</id><name>x") + lead;
-        GuardedBytes bytes(command::TinyXmlInput(cut) + '\0');
+        GuardedBytes bytes(command::TinyXmlInput(cut) + '\0');  // the zero c_str() ends it with
         TiXmlDocument doc;
         doc.Parse(bytes.data(), nullptr, TIXML_DEFAULT_ENCODING);
         EXPECT_TRUE(doc.Error());

@@ -383,8 +383,9 @@ void SyncColumnWidths(const ListView& list, QTableView* table) {
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
         int width = list.columns[static_cast<std::size_t>(i)].width;
         table->setColumnHidden(i, width == 0);  // a column of width 0 is hidden, as a list view does
-        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
-        total += width > 0 ? DialogUnitsToPixels(width) : 0;
+        if (width == 0) continue;
+        table->setColumnWidth(i, DialogUnitsToPixels(width));
+        total += DialogUnitsToPixels(width);
     }
     // the window grows to show every column, as far as the screen allows
     QScreen* screen = table->screen();
