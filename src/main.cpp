@@ -10,6 +10,7 @@
 #include "hosts/automation/AutomationMain.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/qt/QtMain.h"
+#include "platform/BuildVersion.h"
 #include "platform/DiscoverySettings.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Timing.h"
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
             return hosts::cli::kExitUsage;
         }
         return hosts::qt::RunGui(options, argc, argv, request);
+    }
+    if (args[0] == "--version") {
+        std::printf("devmgr %s\n", platform::BuildVersion());
+        return hosts::cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h") {
         hosts::cli::PrintUsage(stdout);

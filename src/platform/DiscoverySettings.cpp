@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/LocalAddresses.h"
+#include "platform/UserFolder.h"
 
 namespace platform {
 namespace {
@@ -39,6 +40,10 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
     DiscoverySettings& d = options.discovery;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--state-log") {  // the menu entry's choice: no log in the user's home folder
+            options.logPath = UserFolder(UserFolderKind::State) + "/Log.txt";
+            continue;
+        }
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
                           name == "--timeout-scale" || name == "--program-dir" || name == "--log-file";
@@ -95,8 +100,10 @@ const char* CommonOptionsHelp() {
            "  --hds-local-port N      local port of the HDS search, 0 = any [8004]\n"
            "  --timing-scale F        multiply every wait by F [1.0]\n"
            "  --timeout-scale F       multiply the time-outs for a device's answer by F instead [the timing scale]\n"
-           "  --program-dir DIR       program folder (Timer.ini, per-device folders)\n"
-           "  --log-file PATH         log file [Log.txt in the current directory]\n";
+           "  --program-dir DIR       program folder (Timer.ini, per-device folders) [the executable's folder, if writable\n"
+           "                          and not under /usr, else $XDG_DATA_HOME/devmgr]\n"
+           "  --log-file PATH         log file [Log.txt in the current directory]\n"
+           "  --state-log             log to $XDG_STATE_HOME/devmgr/Log.txt (~/.local/state/devmgr)\n";
 }
 
 }  // namespace platform

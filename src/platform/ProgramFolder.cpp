@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "platform/UserFolder.h"
 
 namespace platform {
 namespace {
@@ -11,6 +12,13 @@ namespace {
 std::string& chosenFolder() {
     static std::string folder;
     return folder;
+}
+
+// /usr belongs to the package manager (and /usr/local to the administrator):
+// an installed program keeps its files with the user even when run as root.
+bool isInstalledLocation(const std::filesystem::path& folder) {
+    auto first = folder.begin();
+    return first != folder.end() && ++first != folder.end() && *first == "usr";
 }
 
 }  // namespace
@@ -22,18 +30,9 @@ std::string ProgramFolder(const std::string& given) {
     if (!chosenFolder().empty()) return chosenFolder();
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && ::access(exe.parent_path().c_str(), W_OK) == 0) return exe.parent_path().string();
-
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        base = "/tmp";
-    std::string folder = base + "/devmgr";
-    std::filesystem::create_directories(folder, ec);
-    return folder;
+    if (!ec && !isInstalledLocation(exe.parent_path()) && ::access(exe.parent_path().c_str(), W_OK) == 0)
+        return exe.parent_path().string();
+    return UserFolder(UserFolderKind::Data);
 }
 
 }  // namespace platform

@@ -59,6 +59,13 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: devmgr COMMAND [ARGS] [OPTIONS]\n\ncommands:\n");
     for (const Command& c : kCommands) std::fprintf(out, "  devmgr %s\n", c.synopsis);
     std::fprintf(out, "\noptions (every command):\n%s", platform::CommonOptionsHelp());
+    std::fprintf(out,
+                 "\nwithout a command:\n"
+                 "  devmgr [OPTIONS]                the main window (needs a display)\n"
+                 "  devmgr --automation [OPTIONS]   the main window driven by JSON lines on stdin/stdout\n"
+                 "  devmgr --version                print the version\n"
+                 "  devmgr --help                   print this text\n"
+                 "\nexit status: 0 success, 1 the operation failed, 2 usage error, 3 HTTP client failure\n");
 }
 
 int RunCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost& host) {
