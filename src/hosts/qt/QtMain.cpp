@@ -1,6 +1,7 @@
 #include "hosts/qt/QtMain.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +35,9 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     }
     QApplication application(argc, argv);
     application.setApplicationDisplayName("设备管理工具");
+    // the menu entry's name and icon belong to this window (Wayland app id, taskbars)
+    application.setDesktopFileName("devmgr");
+    application.setWindowIcon(QIcon::fromTheme("devmgr"));
     QtHost host;
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
