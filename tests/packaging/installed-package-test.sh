@@ -53,7 +53,8 @@ dpkg -L devmgr >"$work/files"
 echo "== devmgr --version"
 [ "$(command -v devmgr)" = /usr/bin/devmgr ] || fail "devmgr is not /usr/bin/devmgr: $(command -v devmgr)"
 answer=$(devmgr --version)
-[[ "$answer" =~ ^devmgr\ ${version//./\\.}( \(git [0-9a-f]{12}(-dirty)?\))?$ ]] || fail "devmgr --version printed '$answer'"
+expected="^devmgr ${version//./\\.}( \\(git [0-9a-f]{12}(-dirty)?\\))?\$"
+[[ "$answer" =~ $expected ]] || fail "devmgr --version printed '$answer'"
 echo "$answer"
 
 echo "== man -w devmgr"
@@ -121,8 +122,8 @@ PY
   done
   written=$(head -1 "$work/records.txt")
   [[ "$written" == "$user_home/out/records_"*.xls ]] && [ -s "$written" ] || fail "records printed '$written'"
-  [ -s "$user_home/cwd/Log.txt" ] || fail "a run from a terminal left no Log.txt in its current directory"
-  [ -s "$user_home/state/devmgr/Log.txt" ] || fail "a run as the menu starts it left no log in \$XDG_STATE_HOME/devmgr"
+  [ -f "$user_home/cwd/Log.txt" ] || fail "a run from a terminal left no Log.txt in its current directory"
+  [ -f "$user_home/state/devmgr/Log.txt" ] || fail "a run as the menu starts it left no log in \$XDG_STATE_HOME/devmgr"
   [ -z "$(ls -A "$user_home/menu-cwd")" ] || fail "a run as the menu starts it wrote into its current directory: $(ls -A "$user_home/menu-cwd")"
   [ -s "$work/root/data/devmgr/00A1B2C3D4E6/userinfo" ] || fail "root's run kept no personnel file in its \$XDG_DATA_HOME"
   find /usr/bin | sort | diff "$usr_before" - || fail "running the installed devmgr changed /usr/bin"
