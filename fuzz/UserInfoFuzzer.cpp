@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "attendance/UserInfoFile.h"
+#include "records/UserInfoFile.h"
 #include "platform/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    attendance::UserInfoList list = attendance::ReadUserInfo(bytes);
-    if (list.hasVersion != (size >= attendance::kUserInfoVersionSize)) std::abort();
-    std::size_t pieces = size < 4 ? 0 : (size - 4 + attendance::kUserInfoRecordSize - 1) / attendance::kUserInfoRecordSize;
+    records::UserInfoList list = records::ReadUserInfo(bytes);
+    if (list.hasVersion != (size >= records::kUserInfoVersionSize)) std::abort();
+    std::size_t pieces = size < 4 ? 0 : (size - 4 + records::kUserInfoRecordSize - 1) / records::kUserInfoRecordSize;
     if (list.records.size() > pieces) std::abort();
     for (const auto& r : list.records)
         if (r.card.empty() || !platform::isValidUtf8(r.card) || !platform::isValidUtf8(r.name)) std::abort();

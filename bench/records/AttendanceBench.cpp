@@ -17,10 +17,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/CAttendInfoDlg.h"
-#include "attendance/ExportTables.h"
-#include "attendance/UserInfoFile.h"
+#include "records/AttendQuery.h"
+#include "records/CAttendInfoDlg.h"
+#include "records/ExportTables.h"
+#include "records/UserInfoFile.h"
 #include "bench/support/BenchDevice.h"
 #include "bench/support/LoopbackFloors.h"
 #include "command/TcpExport.h"
@@ -54,11 +54,11 @@ const testsupport::TempDir& files() {
 }
 
 // Read the personnel list, tick everyone, query the whole year.
-attendance::AttendResult queryAll(const std::string& dir) {
-    auto persons = attendance::ReadUserInfoFile(dir + "/userinfo");
-    std::vector<attendance::TickedPerson> ticked;
+records::AttendResult queryAll(const std::string& dir) {
+    auto persons = records::ReadUserInfoFile(dir + "/userinfo");
+    std::vector<records::TickedPerson> ticked;
     for (const auto& p : persons->records) ticked.push_back({p.card, p.name});
-    return *attendance::QueryAttendanceFile(dir + "/attendinfo", ticked, "2018-01-01", "2018-12-31");
+    return *records::QueryAttendanceFile(dir + "/attendinfo", ticked, "2018-01-01", "2018-12-31");
 }
 
 void BM_QueryMillionRecords(benchmark::State& state) {
@@ -66,7 +66,7 @@ void BM_QueryMillionRecords(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        attendance::AttendResult result = queryAll(dir);
+        records::AttendResult result = queryAll(dir);
         double seconds = SecondsSince(start);
         total += seconds;
         state.SetIterationTime(seconds);
@@ -89,11 +89,11 @@ void BM_ResultDialogDrawn(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     hosts::qt::QtHost host;
-    attendance::AttendResult result = queryAll(files().path());
+    records::AttendResult result = queryAll(files().path());
     double total = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        attendance::CAttendInfoDlg dialog(host, std::move(result));
+        records::CAttendInfoDlg dialog(host, std::move(result));
         dialog.dispatch(0, platform::ui::Event::Init);
         {
             hosts::qt::DialogWindow window(host, dialog, nullptr);
@@ -112,12 +112,12 @@ void BM_ResultDialogDrawn(benchmark::State& state) {
 BENCHMARK(BM_ResultDialogDrawn)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ExportMillionRows(benchmark::State& state) {
-    attendance::AttendResult result = queryAll(files().path());
+    records::AttendResult result = queryAll(files().path());
     double total = 0;
     for (auto _ : state) {
         testsupport::TempDir out;
         auto start = Clock::now();
-        attendance::ExportOutcome written = attendance::ExportWorkbooks(out.file("records"), attendance::AttendanceTable(result));
+        records::ExportOutcome written = records::ExportWorkbooks(out.file("records"), records::AttendanceTable(result));
         double seconds = SecondsSince(start);
         total += seconds;
         state.SetIterationTime(seconds);
@@ -154,7 +154,7 @@ BENCHMARK(BM_DownloadMillionRecords)->UseManualTime()->Iterations(7)->Unit(bench
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) {
-        attendance::AttendResult result = queryAll(argv[2]);
+        records::AttendResult result = queryAll(argv[2]);
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("%ld\n", usage.ru_maxrss * 1024L);  // kilobytes on Linux

@@ -1,12 +1,12 @@
-#include "attendance/AttendInfoFile.h"
+#include "records/AttendInfoFile.h"
 
 #include <fstream>
 #include <vector>
 
-#include "attendance/RecordBytes.h"
+#include "records/RecordBytes.h"
 #include "platform/Text.h"
 
-namespace attendance {
+namespace records {
 
 std::uint64_t AttendRecordsOffset(std::string_view header, std::uint64_t fileSize) {
     if (header.size() < kAttendHeaderSize || fileSize < kAttendHeaderSize) return 0;
@@ -62,4 +62,4 @@ std::string_view AttendStateText(std::uint8_t state) {
     }
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace attendance {
+namespace records {
 
 inline constexpr std::size_t kAttendHeaderSize = 12;
 inline constexpr std::size_t kAttendBlockLengthOffset = 4;
@@ -49,4 +49,4 @@ bool ReadAttendInfoFile(const std::string& path, const AttendRecordSink& sink);
 // "签到", "签退" or "".
 std::string_view AttendStateText(std::uint8_t state);
 
-}  // namespace attendance
+}  // namespace records

@@ -1,4 +1,4 @@
-#include "attendance/AttendQuery.h"
+#include "records/AttendQuery.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "platform/Text.h"
 
-namespace attendance {
+namespace records {
 namespace {
 
 constexpr std::size_t kDateSize = 10;
@@ -52,9 +52,9 @@ AttendResult AttendQuery::finish() {
     return std::move(m_result);
 }
 
-}  // namespace attendance
+}  // namespace records
 
-namespace attendance {
+namespace records {
 
 std::optional<AttendResult> QueryAttendanceFile(const std::string& path, const std::vector<TickedPerson>& ticked,
                                                 const std::string& begin, const std::string& end) {
@@ -63,4 +63,4 @@ std::optional<AttendResult> QueryAttendanceFile(const std::string& path, const s
     return query.finish();
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "attendance/AttendInfoFile.h"
-#include "attendance/AttendTimeText.h"
+#include "records/AttendInfoFile.h"
+#include "records/AttendTimeText.h"
 
-namespace attendance {
+namespace records {
 
 struct TickedPerson {
     std::string card;  // UTF-8
@@ -66,12 +66,12 @@ private:
     std::uint32_t m_seen = 0;
 };
 
-}  // namespace attendance
+}  // namespace records
 
-namespace attendance {
+namespace records {
 
 // The query over the file at path; nothing when it cannot be opened.
 std::optional<AttendResult> QueryAttendanceFile(const std::string& path, const std::vector<TickedPerson>& ticked,
                                                 const std::string& begin, const std::string& end);
 
-}  // namespace attendance
+}  // namespace records

@@ -1,7 +1,7 @@
-#include "attendance/AttendTimeText.h"
+#include "records/AttendTimeText.h"
 
 
-namespace attendance {
+namespace records {
 namespace {
 
 constexpr std::int64_t kBlockSeconds = 900;
@@ -48,4 +48,4 @@ std::string_view AttendTimeText::format(std::int32_t t) {
     return {m_text.data(), kTimeTextSize};
 }
 
-}  // namespace attendance
+}  // namespace records

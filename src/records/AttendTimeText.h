@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string_view>
 
-namespace attendance {
+namespace records {
 
 inline constexpr std::int32_t kTerminalClockAhead = 28800;
 inline constexpr std::size_t kTimeTextSize = 19;
@@ -24,4 +24,4 @@ private:
     bool m_blockAligned = false;
 };
 
-}  // namespace attendance
+}  // namespace records

@@ -1,9 +1,9 @@
-#include "attendance/CAttendInfoDlg.h"
+#include "records/CAttendInfoDlg.h"
 
-#include "attendance/ExportDialog.h"
-#include "attendance/ExportTables.h"
+#include "records/ExportDialog.h"
+#include "records/ExportTables.h"
 
-namespace attendance {
+namespace records {
 namespace {
 
 // The list reads the result where it lies: a million rows are never copied as texts.
@@ -41,4 +41,4 @@ CAttendInfoDlg::CAttendInfoDlg(ui::UiHost& host, AttendResult result)
 
 void CAttendInfoDlg::onExport() { ExportWithDialog(host(), AttendanceTable(m_result)); }
 
-}  // namespace attendance
+}  // namespace records

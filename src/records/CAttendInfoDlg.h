@@ -1,10 +1,10 @@
 #pragma once
 // The result of an attendance query: one row per record, grouped by card,
 // newest first within a card, numbered from 1; exported as workbooks.
-#include "attendance/AttendQuery.h"
+#include "records/AttendQuery.h"
 #include "platform/ui/Dialog.h"
 
-namespace attendance {
+namespace records {
 
 namespace ui = platform::ui;
 
@@ -25,4 +25,4 @@ private:
     ui::ListView* m_list;
 };
 
-}  // namespace attendance
+}  // namespace records

@@ -1,13 +1,13 @@
-#include "attendance/CUserInfoDlg.h"
+#include "records/CUserInfoDlg.h"
 
 #include <ctime>
 
-#include "attendance/CAttendInfoDlg.h"
-#include "attendance/ExportDialog.h"
-#include "attendance/ExportTables.h"
-#include "attendance/RecordsSteps.h"
+#include "records/CAttendInfoDlg.h"
+#include "records/ExportDialog.h"
+#include "records/ExportTables.h"
+#include "records/RecordsSteps.h"
 
-namespace attendance {
+namespace records {
 namespace {
 
 enum PersonColumn : std::size_t { kColNumber = 1, kColCard = 2, kColName = 3 };
@@ -78,4 +78,4 @@ void CUserInfoDlg::onQuery() {
 
 void CUserInfoDlg::onExport() { ExportWithDialog(host(), PersonnelTable(m_persons)); }
 
-}  // namespace attendance
+}  // namespace records

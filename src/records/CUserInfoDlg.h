@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "attendance/RecordsCache.h"
-#include "attendance/UserInfoFile.h"
+#include "records/RecordsCache.h"
+#include "records/UserInfoFile.h"
 #include "platform/ui/Dialog.h"
 
-namespace attendance {
+namespace records {
 
 namespace ui = platform::ui;
 
@@ -39,4 +39,4 @@ private:
     ui::ListView* m_list;
 };
 
-}  // namespace attendance
+}  // namespace records

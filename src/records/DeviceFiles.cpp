@@ -1,10 +1,10 @@
-#include "attendance/DeviceFiles.h"
+#include "records/DeviceFiles.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-namespace attendance {
+namespace records {
 
 bool IsMacText(const std::string& mac) {
     return mac.size() == kMacDigits &&
@@ -21,4 +21,4 @@ void DeviceFiles::makeFolder() const {
     std::filesystem::create_directories(m_folder, ec);
 }
 
-}  // namespace attendance
+}  // namespace records

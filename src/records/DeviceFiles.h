@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace attendance {
+namespace records {
 
 inline constexpr std::size_t kMacDigits = 12;
 
@@ -33,4 +33,4 @@ private:
     std::string m_timerIni;
 };
 
-}  // namespace attendance
+}  // namespace records

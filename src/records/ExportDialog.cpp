@@ -1,6 +1,6 @@
-#include "attendance/ExportDialog.h"
+#include "records/ExportDialog.h"
 
-namespace attendance {
+namespace records {
 
 void ExportWithDialog(platform::ui::UiHost& host, const ExportTable& table) {
     auto path = host.fileDialog(platform::ui::FileDialogKind::Save, kExportFilter);
@@ -10,4 +10,4 @@ void ExportWithDialog(platform::ui::UiHost& host, const ExportTable& table) {
     host.messageBox(ExportMessage(outcome), "");
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -1,9 +1,9 @@
-#include "attendance/ExportTables.h"
+#include "records/ExportTables.h"
 
 #include "export/WideText.h"
 #include "platform/Text.h"
 
-namespace attendance {
+namespace records {
 namespace {
 
 // Cards and times are 8-bit cells, stored as the terminal's code page.
@@ -46,4 +46,4 @@ ExportTable AttendanceTable(const AttendResult& result) {
     return t;
 }
 
-}  // namespace attendance
+}  // namespace records

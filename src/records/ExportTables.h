@@ -3,11 +3,11 @@
 // columns, headers and sheet names the office's workbooks carry.
 #include <vector>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/RecordsExport.h"
-#include "attendance/UserInfoFile.h"
+#include "records/AttendQuery.h"
+#include "records/RecordsExport.h"
+#include "records/UserInfoFile.h"
 
-namespace attendance {
+namespace records {
 
 // Every person of the file, ticked or not; the records must outlive the table.
 ExportTable PersonnelTable(const std::vector<UserInfoRecord>& records);
@@ -15,4 +15,4 @@ ExportTable PersonnelTable(const std::vector<UserInfoRecord>& records);
 // The result in list order, numbered from 1 across all files.
 ExportTable AttendanceTable(const AttendResult& result);
 
-}  // namespace attendance
+}  // namespace records

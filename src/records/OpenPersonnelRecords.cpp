@@ -1,11 +1,11 @@
-#include "attendance/OpenPersonnelRecords.h"
+#include "records/OpenPersonnelRecords.h"
 
-#include "attendance/CUserInfoDlg.h"
-#include "attendance/RecordsSteps.h"
+#include "records/CUserInfoDlg.h"
+#include "records/RecordsSteps.h"
 #include "discovery/DeviceRow.h"
 #include "platform/ProgramFolder.h"
 
-namespace attendance {
+namespace records {
 
 void OpenPersonnelRecords(app::ActionContext& c) {
     auto say = [&c](const char* text) { c.host.messageBox(text, ""); };
@@ -23,4 +23,4 @@ void OpenPersonnelRecords(app::ActionContext& c) {
     dialog.runModal();
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -3,8 +3,8 @@
 // when its time stamp changed, shown for the query of attendance records.
 #include "app/DeviceAction.h"
 
-namespace attendance {
+namespace records {
 
 void OpenPersonnelRecords(app::ActionContext& context);
 
-}  // namespace attendance
+}  // namespace records

@@ -1,4 +1,4 @@
-#include "attendance/RecordsCache.h"
+#include "records/RecordsCache.h"
 
 #include <cstdlib>
 
@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/ProfileFile.h"
 
-namespace attendance {
+namespace records {
 namespace {
 
 // What differs between the two files.
@@ -58,9 +58,9 @@ bool RecordsCache::download(RecordsFile file, std::int64_t stamp) {
     if (stamp >= 0) {
         auto profile = platform::ProfileFile::Load(m_files.timerIniPath());
         if (!profile.set(m_files.mac(), facts.stampKey, std::to_string(stamp)) || !profile.save(m_files.timerIniPath()))
-            platform::WriteLog("attendance\\RecordsCache", __LINE__, "Timer.ini not written: %s", m_files.timerIniPath().c_str());
+            platform::WriteLog("records\\RecordsCache", __LINE__, "Timer.ini not written: %s", m_files.timerIniPath().c_str());
     }
     return true;
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "attendance/DeviceFiles.h"
+#include "records/DeviceFiles.h"
 #include "command/DeviceEndpoint.h"
 
-namespace attendance {
+namespace records {
 
 enum class RecordsFile { Personnel, Attendance };
 
@@ -32,4 +32,4 @@ private:
     DeviceFiles m_files;
 };
 
-}  // namespace attendance
+}  // namespace records

@@ -1,10 +1,10 @@
-#include "attendance/RecordsExport.h"
+#include "records/RecordsExport.h"
 
 #include <unistd.h>
 
 #include <set>
 
-namespace attendance {
+namespace records {
 namespace {
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
@@ -57,4 +57,4 @@ std::string ExportMessage(const ExportOutcome& outcome) {
     return "向" + outcome.files.back() + "写入数据成功!";
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -10,7 +10,7 @@
 
 #include "export/SpreadsheetFile.h"
 
-namespace attendance {
+namespace records {
 
 inline constexpr std::size_t kRowsPerWorkbook = 50000;
 inline constexpr const char* kExportFilter = "Map Files (*.xls)|*.xls|MapCfg Files(*.mapCfg) |*.mapCfg||";
@@ -40,4 +40,4 @@ ExportOutcome ExportWorkbooks(const std::string& chosenPath, const ExportTable& 
 // The export's message: success with the last file's path, or the failure.
 std::string ExportMessage(const ExportOutcome& outcome);
 
-}  // namespace attendance
+}  // namespace records

@@ -1,10 +1,10 @@
-#include "attendance/RecordsSteps.h"
+#include "records/RecordsSteps.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-namespace attendance {
+namespace records {
 namespace {
 
 // A file this large is read under the busy dialog, so the window never freezes.
@@ -63,4 +63,4 @@ std::optional<AttendResult> QueryRecords(RecordsCache& cache, platform::ui::UiHo
     return result;
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/RecordsCache.h"
-#include "attendance/UserInfoFile.h"
+#include "records/AttendQuery.h"
+#include "records/RecordsCache.h"
+#include "records/UserInfoFile.h"
 #include "platform/ui/UiHost.h"
 
-namespace attendance {
+namespace records {
 
 // The persons of the personnel file, fetched first when the stamp says so;
 // nothing, after telling the user, when there are none to show.
@@ -25,4 +25,4 @@ std::optional<AttendResult> QueryRecords(RecordsCache& cache, platform::ui::UiHo
                                          const std::vector<TickedPerson>& ticked, const std::string& begin,
                                          const std::string& end);
 
-}  // namespace attendance
+}  // namespace records

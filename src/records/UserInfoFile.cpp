@@ -1,13 +1,13 @@
-#include "attendance/UserInfoFile.h"
+#include "records/UserInfoFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 
-#include "attendance/RecordBytes.h"
+#include "records/RecordBytes.h"
 #include "platform/Text.h"
 
-namespace attendance {
+namespace records {
 std::string PersonnelName(std::string_view field) {
     std::string_view bytes = platform::fieldText(field.data(), std::min(field.size(), kUserNameSize));
     // Names GBK cannot hold keep the GBK reading, so what is shown and
@@ -49,4 +49,4 @@ std::optional<UserInfoList> ReadUserInfoFile(const std::string& path) {
     return ReadUserInfo(bytes);
 }
 
-}  // namespace attendance
+}  // namespace records

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace attendance {
+namespace records {
 
 inline constexpr std::size_t kUserInfoVersionSize = 4;
 inline constexpr std::size_t kUserInfoRecordSize = 100;
@@ -41,4 +41,4 @@ std::string PersonnelName(std::string_view field);
 // The file at path; nothing when it cannot be opened.
 std::optional<UserInfoList> ReadUserInfoFile(const std::string& path);
 
-}  // namespace attendance
+}  // namespace records

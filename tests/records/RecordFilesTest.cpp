@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "attendance/AttendInfoFile.h"
-#include "attendance/AttendTimeText.h"
-#include "attendance/DeviceFiles.h"
-#include "attendance/UserInfoFile.h"
+#include "records/AttendInfoFile.h"
+#include "records/AttendTimeText.h"
+#include "records/DeviceFiles.h"
+#include "records/UserInfoFile.h"
 #include "devsim/RecordFiles.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using namespace attendance;
+using namespace records;
 using devsim::PersonRow;
 using devsim::SwipeRow;
 

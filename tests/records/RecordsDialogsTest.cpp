@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "TerminalLab.h"
+#include "attendance/TerminalLab.h"
 #include "devsim/RecordFiles.h"
 #include "platform/ProfileFile.h"
 #include "platform/Text.h"

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/ExportTables.h"
-#include "attendance/RecordsExport.h"
+#include "records/AttendQuery.h"
+#include "records/ExportTables.h"
+#include "records/RecordsExport.h"
 #include "devsim/RecordFiles.h"
 #include "export/WideText.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using namespace attendance;
+using namespace records;
 
 // Times of the terminal's count: noon and later of 2018-05-01..03 in UTC.
 constexpr std::int32_t kMay1 = 1525132800 + 28800;

@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/CAttendInfoDlg.h"
+#include "records/AttendQuery.h"
+#include "records/CAttendInfoDlg.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 
@@ -20,10 +20,10 @@ TEST(QtRecordsDialog, ResultRowsComeFromTheResult) {
     setenv("TZ", "UTC", 1);
     tzset();
     constexpr int kRows = 200000;
-    attendance::AttendQuery query({{"A1", "张三"}}, "2018-05-01", "2018-05-31");
+    records::AttendQuery query({{"A1", "张三"}}, "2018-05-01", "2018-05-31");
     for (int j = 0; j < kRows; ++j) query.add({1525132800 + 28800 + j, "A1", 1});
     hosts::qt::QtHost host;
-    attendance::CAttendInfoDlg dialog(host, query.finish());
+    records::CAttendInfoDlg dialog(host, query.finish());
     dialog.dispatch(0, platform::ui::Event::Init);
     hosts::qt::DialogWindow window(host, dialog, nullptr);
     window.show();
