@@ -7,6 +7,8 @@
 
 namespace attendance {
 
+inline constexpr char kListSeparator = '&';
+
 // Splits at every separator: an empty text gives no entry, a trailing
 // separator adds none, and two in a row give an empty entry between them.
 std::vector<std::string> SplitList(std::string_view text, char separator = '&');
