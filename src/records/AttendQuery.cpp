@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/Text.h"
 
 namespace records {
 namespace {
@@ -27,9 +26,7 @@ AttendQuery::AttendQuery(const std::vector<TickedPerson>& ticked, std::string be
 void AttendQuery::add(const AttendFileRecord& record) {
     std::uint32_t order = m_seen++;
     if (m_begin.empty() || m_end.empty()) return;
-    // Cards are compared as the personnel list shows them.
-    auto it = platform::isAscii(record.card) ? m_groupOf.find(record.card)
-                                   : m_groupOf.find(platform::deviceTextToUtf8(record.card));
+    auto it = m_groupOf.find(record.card);
     if (it == m_groupOf.end()) return;
     std::string_view time = m_clock.format(record.time);
     if (time.empty()) return;

@@ -15,7 +15,7 @@
 namespace records {
 
 struct TickedPerson {
-    std::string card;  // UTF-8
+    std::string card;  // the terminal's bytes
     std::string name;  // UTF-8
 };
 
@@ -23,6 +23,7 @@ class AttendResult {
 public:
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
+    // the terminal's bytes
     const std::string& card(std::size_t row) const { return m_groups[m_rows[row].group].card; }
     const std::string& name(std::size_t row) const { return m_groups[m_rows[row].group].name; }
     std::string_view state(std::size_t row) const { return AttendStateText(m_rows[row].state); }

@@ -14,7 +14,8 @@ inline constexpr std::size_t kTimeTextSize = 19;
 class AttendTimeText {
 public:
     // The text of t; empty for 0 and for times before the epoch once shifted.
-    // Swipes come in time order, so a quarter hour's breakdown is reused.
+    // Swipes come in time order, so a quarter hour's breakdown is reused
+    // where the zone's offset holds over the whole quarter hour.
     std::string_view format(std::int32_t t);
 
 private:

@@ -14,7 +14,7 @@ public:
     std::string cell(std::size_t row, std::size_t column) const override {
         switch (column) {
         case 1: return std::to_string(row + 1);
-        case 2: return m_result.card(row);
+        case 2: return CardText(m_result.card(row));
         case 3: return m_result.name(row);
         case 4: return std::string(m_result.state(row));
         case 5: return std::string(m_result.time(row));

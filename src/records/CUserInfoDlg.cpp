@@ -42,7 +42,7 @@ CUserInfoDlg::CUserInfoDlg(ui::UiHost& host, RecordsCache& cache, std::vector<Us
     size(500, 320);
     on(ui::Event::Init, [this] {
         m_list->clearRows();
-        for (const UserInfoRecord& p : m_persons) m_list->addRow({"", std::to_string(p.number), p.card, p.name});
+        for (const UserInfoRecord& p : m_persons) m_list->addRow({"", std::to_string(p.number), CardText(p.card), p.name});
     });
     on(kCardSearchButton, ui::Event::Clicked, [this] { onSearch(); });
     on(kSelectAllCheck, ui::Event::Clicked, [this] { onSelectAll(); });
@@ -51,13 +51,13 @@ CUserInfoDlg::CUserInfoDlg(ui::UiHost& host, RecordsCache& cache, std::vector<Us
 }
 
 void CUserInfoDlg::onSearch() {
-    const std::string& card = find(kCardSearchEdit)->text;
+    const std::string card = CardBytes(find(kCardSearchEdit)->text);
     // Every match is ticked and selected; earlier ticks stay.
     for (std::size_t row = 0; row < m_persons.size(); ++row) {
         if (m_persons[row].card != card) continue;
         m_list->checkedRows[row] = true;
         m_list->selectedRows[row] = true;
-        m_list->topRow = static_cast<int>(row);
+        m_list->bringToTop(static_cast<int>(row));
     }
 }
 

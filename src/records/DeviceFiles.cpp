@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/Text.h"
+
 namespace records {
 
 bool IsMacText(const std::string& mac) {
@@ -13,7 +15,9 @@ bool IsMacText(const std::string& mac) {
 
 std::optional<DeviceFiles> DeviceFiles::ForMac(const std::string& programFolder, const std::string& mac) {
     if (!IsMacText(mac)) return std::nullopt;
-    return DeviceFiles(mac, programFolder + "/" + mac, programFolder + "/Timer.ini");
+    // Timer.ini finds its section in any case, the folder only in its own
+    std::string upper = platform::toUpperAscii(mac);
+    return DeviceFiles(upper, programFolder + "/" + upper, programFolder + "/Timer.ini");
 }
 
 void DeviceFiles::makeFolder() const {

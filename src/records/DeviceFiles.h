@@ -13,7 +13,8 @@ bool IsMacText(const std::string& mac);
 
 class DeviceFiles {
 public:
-    // Nothing when the MAC is not a MAC text.
+    // Nothing when the MAC is not a MAC text; small letters name the same
+    // device as capitals.
     static std::optional<DeviceFiles> ForMac(const std::string& programFolder, const std::string& mac);
 
     const std::string& mac() const { return m_mac; }

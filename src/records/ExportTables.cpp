@@ -1,14 +1,13 @@
 #include "records/ExportTables.h"
 
 #include "export/WideText.h"
-#include "platform/Text.h"
 
 namespace records {
 namespace {
 
-// Cards and times are 8-bit cells, stored as the terminal's code page.
-void putText(xls::SpreadsheetFile& book, xls::SheetTable& sheet, std::uint32_t r, std::uint32_t c, std::string_view utf8) {
-    book.CellAt(sheet, r, c)->SetText(platform::utf8ToGbk(utf8));
+// Cards are 8-bit cells holding the terminal's bytes.
+void putCard(xls::SpreadsheetFile& book, xls::SheetTable& sheet, std::uint32_t r, std::uint32_t c, std::string_view card) {
+    book.CellAt(sheet, r, c)->SetText(std::string(card));
 }
 
 void putWide(xls::SpreadsheetFile& book, xls::SheetTable& sheet, std::uint32_t r, std::uint32_t c, std::string_view utf8) {
@@ -25,7 +24,7 @@ ExportTable PersonnelTable(const std::vector<UserInfoRecord>& records) {
     t.writeRow = [&records](std::size_t i, xls::SpreadsheetFile& book, xls::SheetTable& sheet, std::uint32_t r) {
         const UserInfoRecord& p = records[i];
         book.CellAt(sheet, r, 0)->SetInteger(p.number);
-        putText(book, sheet, r, 1, p.card);
+        putCard(book, sheet, r, 1, p.card);
         putWide(book, sheet, r, 2, p.name);
     };
     return t;
@@ -38,7 +37,7 @@ ExportTable AttendanceTable(const AttendResult& result) {
     t.rowCount = result.size();
     t.writeRow = [&result](std::size_t i, xls::SpreadsheetFile& book, xls::SheetTable& sheet, std::uint32_t r) {
         book.CellAt(sheet, r, 0)->SetInteger(static_cast<std::int32_t>(i + 1));
-        putText(book, sheet, r, 1, result.card(i));
+        putCard(book, sheet, r, 1, result.card(i));
         putWide(book, sheet, r, 2, result.name(i));
         putWide(book, sheet, r, 3, result.state(i));
         book.CellAt(sheet, r, 4)->SetText(result.time(i));

@@ -1,6 +1,7 @@
 #include "records/RecordsCache.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "command/CommandCodes.h"
 #include "command/CommandParams.h"
@@ -46,6 +47,8 @@ std::int64_t QueryTimeStamp(const command::TcpEndpoint& endpoint, RecordsFile fi
 }
 
 bool RecordsCache::needsDownload(RecordsFile file, std::int64_t stamp) const {
+    // a copy gone from the folder is no copy, whatever Timer.ini says of it
+    if (!std::filesystem::exists((m_files.*factsOf(file).path)())) return true;
     if (stamp < factsOf(file).leastStamp) return false;
     auto stored = platform::ProfileFile::Load(m_files.timerIniPath()).get(m_files.mac(), factsOf(file).stampKey);
     return !stored || stored->empty() || decimal(*stored) != stamp;

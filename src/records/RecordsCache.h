@@ -21,7 +21,7 @@ public:
 
     const DeviceFiles& files() const { return m_files; }
     std::int64_t timeStamp(RecordsFile file) { return QueryTimeStamp(m_endpoint, file); }
-    // Whether the copy on disk is older than the stamp says.
+    // Whether the copy on disk is missing or older than the stamp says.
     bool needsDownload(RecordsFile file, std::int64_t stamp) const;
     // Fetches the file into the device folder (the transfer shows its own
     // failures) and stores the stamp; false when the file did not arrive.

@@ -10,13 +10,15 @@
 namespace records {
 std::string PersonnelName(std::string_view field) {
     std::string_view bytes = platform::fieldText(field.data(), std::min(field.size(), kUserNameSize));
-    // Names GBK cannot hold keep the GBK reading, so what is shown and
-    // exported is what another reader of the file would show.
-    if (!platform::isAscii(bytes) && platform::isValidUtf8(bytes) &&
-        platform::gbkToUtf8(platform::utf8ToGbk(bytes)) == bytes)
-        return std::string(bytes);
+    // Kept whole even where GBK cannot hold a character: the workbook stores
+    // names as wide text.
+    if (platform::isValidUtf8(bytes)) return std::string(bytes);
     return platform::gbkToUtf8(bytes);
 }
+
+std::string CardText(std::string_view card) { return platform::gbkToUtf8(card); }
+
+std::string CardBytes(std::string_view typed) { return platform::utf8ToGbk(typed); }
 
 UserInfoList ReadUserInfo(std::string_view bytes) {
     UserInfoList list;
@@ -31,7 +33,7 @@ UserInfoList ReadUserInfo(std::string_view bytes) {
         bytes.remove_prefix(n);
         std::string_view card = platform::fieldText(record + kUserCardOffset, kUserCardSize);
         if (card.empty()) continue;
-        list.records.push_back({static_cast<std::int32_t>(U32At(record)), platform::deviceTextToUtf8(card),
+        list.records.push_back({static_cast<std::int32_t>(U32At(record)), std::string(card),
                                 PersonnelName({record + kUserNameOffset, kUserNameSize})});
     }
     return list;

@@ -21,9 +21,14 @@ inline constexpr std::size_t kUserInfoFileMax = 64u << 20;
 
 struct UserInfoRecord {
     std::int32_t number = 0;
-    std::string card;  // UTF-8
+    std::string card;  // the terminal's bytes (its code page, GBK)
     std::string name;  // UTF-8
 };
+
+// A card as the user reads it: its bytes in the terminal's code page.
+std::string CardText(std::string_view card);
+// A card the user typed, as the terminal's bytes.
+std::string CardBytes(std::string_view typed);
 
 struct UserInfoList {
     bool hasVersion = false;
@@ -35,7 +40,7 @@ struct UserInfoList {
 UserInfoList ReadUserInfo(std::string_view bytes);
 
 // The card holder's name field (up to its first zero): UTF-8 when it is valid
-// UTF-8 beyond ASCII that GBK can hold, else GBK; returned as UTF-8.
+// UTF-8, else GBK; returned as UTF-8.
 std::string PersonnelName(std::string_view field);
 
 // The file at path; nothing when it cannot be opened.

@@ -74,7 +74,10 @@ TEST(UserInfoFile, NamesInUtf8OrGbk) {
         {platform::utf8ToGbk("张三丰"), "张三丰"},
         {"Plain ASCII", "Plain ASCII"},
         {"Ab\xC3\xA9", "Abé"},                                      // two-byte UTF-8 that GBK holds
-        {"\xF0\x9F\x98\x80", platform::gbkToUtf8("\xF0\x9F\x98\x80")},  // GBK cannot hold it: read as GBK
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                      // valid UTF-8 GBK cannot hold: kept whole
+        {"王䶮", "王䶮"},                                                // one character beyond GBK garbles nothing
+        {"Zoë Li", "Zoë Li"},
+        {"\xD5\xC5\xC8\xFD", "张三"},                                 // not UTF-8: GBK
         {std::string(30, 'x'), std::string(30, 'x')},               // fills the field, no zero
     };
     for (const auto& c : cases) {
@@ -84,6 +87,17 @@ TEST(UserInfoFile, NamesInUtf8OrGbk) {
         EXPECT_EQ(list.records[0].name, c.shown) << c.stored;
     }
     EXPECT_EQ(platform::gbkLength(PersonnelName(tenChinese)), 20u);
+}
+
+// A card is the terminal's bytes, kept as they are whatever they would spell
+// in UTF-8 (shown as its code page reads them: CardBytesTest).
+TEST(UserInfoFile, CardsKeepTheTerminalsBytes) {
+    const std::string cards[] = {"\xD2\xBB", "\xB0\xA1", "A1", "\xC3\xA9"};
+    std::vector<PersonRow> rows;
+    for (const auto& card : cards) rows.push_back({1, card, "N"});
+    UserInfoList list = ReadUserInfo(devsim::UserInfoBytes(rows));
+    ASSERT_EQ(list.records.size(), std::size(cards));
+    for (std::size_t i = 0; i < std::size(cards); ++i) EXPECT_EQ(list.records[i].card, cards[i]) << i;
 }
 
 TEST(UserInfoFile, MissingFileIsNotAnEmptyList) {
@@ -153,10 +167,12 @@ TEST(AttendInfoFile, StateTexts) {
 }
 
 TEST(DeviceFiles, OnlyAMacTextBecomesAFolderOrSection) {
-    for (const char* good : {"00A1B2C3D4E5", "00a1b2c3d4e5"}) {
+    // small letters name the same folder and section as capitals
+    for (const char* good : {"00A1B2C3D4E5", "00a1b2c3d4e5", "00A1b2C3d4E5"}) {
         auto files = DeviceFiles::ForMac("/prog", good);
         ASSERT_TRUE(files) << good;
-        EXPECT_EQ(files->userInfoPath(), std::string("/prog/") + good + "/userinfo");
+        EXPECT_EQ(files->mac(), "00A1B2C3D4E5") << good;
+        EXPECT_EQ(files->userInfoPath(), "/prog/00A1B2C3D4E5/userinfo") << good;
         EXPECT_EQ(files->timerIniPath(), "/prog/Timer.ini");
     }
     for (const char* bad : {"", "00A1B2C3D4E", "00A1B2C3D4E56", "../../etc/xx", "00:A1:B2:C3:D4", "00A1B2C3D4G5",
@@ -189,6 +205,38 @@ TEST_F(AttendTimeTextTest, EightHoursBehindTheTerminalsCount) {
     // and out of order, as a file edited by hand may be
     for (std::int32_t t : {autumn, spring, autumn + 1, 2000000000, spring - 1})
         EXPECT_EQ(std::string(clock.format(t)), slowText(t)) << t;
+}
+
+}  // namespace
+
+namespace {
+
+// Zones whose clocks change on a minute other than a quarter hour: each second
+// around the change reads as the zone's own local time, in time order as the
+// swipes come.
+TEST_F(AttendTimeTextTest, ZoneChangesOffTheQuarterHour) {
+    struct Change {
+        const char* zone;
+        int year, month, day, hour, minute;  // UTC
+    } changes[] = {
+        {"America/St_Johns", 2005, 4, 3, 3, 31}, {"America/St_Johns", 2005, 10, 30, 2, 31},
+        {"Antarctica/Casey", 2022, 3, 12, 13, 0}, {"Antarctica/Casey", 2022, 10, 1, 16, 1},
+        {"Asia/Gaza", 2011, 3, 31, 22, 1},        {"Asia/Gaza", 2011, 7, 31, 21, 0},
+    };
+    for (const auto& c : changes) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        std::tm utc{};
+        utc.tm_year = c.year - 1900;
+        utc.tm_mon = c.month - 1;
+        utc.tm_mday = c.day;
+        utc.tm_hour = c.hour;
+        utc.tm_min = c.minute;
+        const std::int32_t change = static_cast<std::int32_t>(timegm(&utc)) + 28800;
+        AttendTimeText clock;
+        for (std::int32_t t = change - 1800; t < change + 1800; ++t)
+            ASSERT_EQ(std::string(clock.format(t)), slowText(t)) << c.zone << " " << t - change;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // workbooks as the dialogs, the files written on standard output.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "command/CommandLab.h"
 #include "devsim/RecordFiles.h"
+#include "platform/ProfileFile.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
@@ -69,6 +72,73 @@ TEST_F(RecordsCommand, PersonnelListAndErrors) {
         EXPECT_EQ(r.exitCode, 2) << bad[1];
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../../etc/userinfo"));
+}
+
+}  // namespace
+
+namespace {
+
+// Export start requests the terminal received for a kind.
+int exportsOf(const commandtest::CommandLab& lab, char kind) {
+    int n = 0;
+    for (const std::string& f : lab.received("tcp")) n += f.size() == 7 && f[4] == kind && f[5] == 1;
+    return n;
+}
+
+// A copy that went missing from the device folder is fetched again, whatever
+// Timer.ini says of it.
+TEST_F(RecordsCommand, AMissingCopyIsFetchedAgain) {
+    struct Case {
+        const char* file;
+        char kind;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"userinfo", 4, {"--personnel", "--out", dir.file("people")}},
+        {"attendinfo", 5, {"--from", "2018-05-01", "--to", "2018-05-02", "--out", dir.file("rec")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--mac", kMac};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(run(args).exitCode, 0) << c.file;
+        int before = exportsOf(lab, c.kind);
+        std::filesystem::remove(dir.file(kMac + "/" + c.file));
+        auto r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << c.file << ": " << r.err;
+        EXPECT_EQ(exportsOf(lab, c.kind), before + 1) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(kMac + "/" + c.file))) << c.file;
+    }
+}
+
+TEST_F(RecordsCommand, AMacInSmallLettersNamesTheSameFolderAndSection) {
+    ASSERT_EQ(run({"--mac", kMac, "--personnel", "--out", dir.file("people")}).exitCode, 0);
+    std::string lower = kMac;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto r = run({"--mac", lower, "--personnel", "--out", dir.file("people")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(exportsOf(lab, 4), 1);  // the stamp is the one stored: no second download
+    EXPECT_FALSE(std::filesystem::exists(dir.file(lower)));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("Timer.ini")).find(lower), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that announces more than it sends: the download fails, and
+// neither a file nor its stamp is kept.
+TEST(RecordsDownload, AShortTransferKeepsNoFileAndNoStamp) {
+    commandtest::CommandLab lab(60005, {{"state", {{"timestamps", {{"0", "3"}}}}},
+                                        {"exports", {{"4", {{"hex", testsupport::ToHex(devsim::UserInfoBytes({{1, "A1", "Ann"}}))}}}}},
+                                        {"export_fault", {{"file_size", 904}}}});
+    testsupport::TempDir dir;
+    auto r = RunProcess({testsupport::BinPath("devmgr"), "records", lab.address(), "60005", "--timing-scale", "0.2",
+                         "--program-dir", dir.path(), "--log-file", dir.file("Log.txt"), "--mac", kMac, "--personnel",
+                         "--out", dir.file("people")},
+                        "", std::chrono::seconds(60));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("msgbox: 下载用户信息文件失败!"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file(kMac + "/userinfo")));
+    EXPECT_FALSE(platform::ProfileFile::Load(dir.file("Timer.ini")).get(kMac, "UserTime"));
 }
 
 }  // namespace

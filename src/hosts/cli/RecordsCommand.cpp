@@ -46,7 +46,7 @@ int RunRecordsCommand(const std::vector<std::string>& args, const platform::Comm
         written = records::ExportWorkbooks(out, records::PersonnelTable(*persons));
     } else {
         // The persons of the cards named, in list order, as if ticked; all without --cards.
-        std::vector<std::string> cards = attendance::SplitList(cardList, ',');
+        std::vector<std::string> cards = attendance::SplitList(records::CardBytes(cardList), ',');
         std::set<std::string> wanted(cards.begin(), cards.end());
         std::vector<records::TickedPerson> ticked;
         for (const auto& person : *persons)
