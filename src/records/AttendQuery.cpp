@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 
-
 namespace records {
 namespace {
 
