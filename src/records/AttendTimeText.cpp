@@ -1,6 +1,5 @@
 #include "records/AttendTimeText.h"
 
-
 namespace records {
 namespace {
 
@@ -15,17 +14,22 @@ std::string_view AttendTimeText::format(std::int32_t t) {
     std::int64_t block = shifted / kBlockSeconds;
     if (block != m_block) {
         std::time_t start = static_cast<std::time_t>(block * kBlockSeconds);
-        std::time_t last = start + kBlockSeconds - 1;
-        std::tm lastTm{};
-        if (!localtime_r(&start, &m_blockStart)) return {};
+        // in time order the next quarter hour's start is already broken down
+        if (block == m_block + 1 && m_nextKnown)
+            m_blockStart = m_nextStart;
+        else if (!localtime_r(&start, &m_blockStart))
+            return {};
+        std::time_t next = start + kBlockSeconds;
+        m_nextKnown = localtime_r(&next, &m_nextStart) != nullptr;
         m_block = block;
         // The breakdown serves the whole quarter hour only where the zone's
-        // offset is the same at both its ends and the quarter hour starts on a
-        // local quarter hour. Clocks that change within it (St. John's, Casey,
-        // Gaza on a minute past the hour) or local mean times that are not
-        // whole quarter hours have every second broken down on its own.
-        m_blockAligned = m_blockStart.tm_sec == 0 && m_blockStart.tm_min % 15 == 0 && localtime_r(&last, &lastTm) &&
-                         lastTm.tm_gmtoff == m_blockStart.tm_gmtoff;
+        // offset is the same at its start and at the next one's, and the
+        // quarter hour starts on a local quarter hour. Clocks that change
+        // within it (St. John's, Casey, Gaza on a minute past the hour) or
+        // local mean times that are not whole quarter hours have every second
+        // broken down on its own.
+        m_blockAligned = m_blockStart.tm_sec == 0 && m_blockStart.tm_min % 15 == 0 && m_nextKnown &&
+                         m_nextStart.tm_gmtoff == m_blockStart.tm_gmtoff;
     }
     std::tm tm = m_blockStart;
     int within = static_cast<int>(shifted - block * kBlockSeconds);

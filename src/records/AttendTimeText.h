@@ -22,6 +22,8 @@ private:
     std::array<char, kTimeTextSize + 1> m_text{};
     std::int64_t m_block = -1;  // quarter hour of the cached breakdown
     std::tm m_blockStart{};
+    std::tm m_nextStart{};  // of the quarter hour after it
+    bool m_nextKnown = false;
     bool m_blockAligned = false;
 };
 
