@@ -5,21 +5,21 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "attendance/AttendInfoFile.h"
-#include "attendance/AttendTimeText.h"
+#include "records/AttendInfoFile.h"
+#include "records/AttendTimeText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::size_t records = 0;
-    attendance::AttendTimeText clock;
-    attendance::ReadAttendInfo(bytes, [&](const attendance::AttendFileRecord& r) {
+    records::AttendTimeText clock;
+    records::ReadAttendInfo(bytes, [&](const records::AttendFileRecord& r) {
         ++records;
-        if (r.card.size() > attendance::kAttendCardSize) std::abort();
+        if (r.card.size() > records::kAttendCardSize) std::abort();
         std::string_view text = clock.format(r.time);
-        if (!text.empty() && text.size() != attendance::kTimeTextSize) std::abort();
-        (void)attendance::AttendStateText(r.state);
+        if (!text.empty() && text.size() != records::kTimeTextSize) std::abort();
+        (void)records::AttendStateText(r.state);
     });
-    std::uint64_t offset = attendance::AttendRecordsOffset(bytes, size);
-    if (offset == 0 ? records != 0 : records != (size - offset) / attendance::kAttendRecordSize) std::abort();
+    std::uint64_t offset = records::AttendRecordsOffset(bytes, size);
+    if (offset == 0 ? records != 0 : records != (size - offset) / records::kAttendRecordSize) std::abort();
     return 0;
 }

@@ -30,6 +30,14 @@ std::optional<HourMinute> ParseHourMinute(std::string_view text) {
     return HourMinute{*hour, *minute};
 }
 
+std::optional<HourMinute> ParseDeviceTime(std::string_view text) {
+    std::size_t colon = text.find(':', text.find(':') + 1);
+    if (colon == std::string_view::npos) return ParseHourMinute(text);
+    auto second = twoDigits(text.substr(colon + 1));
+    if (!second || *second >= kMinutes) return std::nullopt;
+    return ParseHourMinute(text.substr(0, colon));
+}
+
 std::string HourMinuteText(HourMinute time) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", time.hour, time.minute);

@@ -27,4 +27,11 @@ std::optional<HourMinute> ParseHourMinute(std::string_view text);
 // "08:05", the form periods are stored and compared in.
 std::string HourMinuteText(HourMinute time);
 
+// A time as a terminal writes it, "8:05", "08:05" or "08:05:00", read to the
+// minute (seconds within a minute are left out); nothing for any other text.
+std::optional<HourMinute> ParseDeviceTime(std::string_view text);
+
+// Minutes since midnight, the value periods are compared by.
+inline int MinutesOf(HourMinute time) { return time.hour * 60 + time.minute; }
+
 }  // namespace attendance

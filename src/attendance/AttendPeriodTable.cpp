@@ -17,8 +17,13 @@ std::vector<std::string> listOf(const command::CommandParams& reply, const char*
     return SplitList(command::ValueOf(reply, key));
 }
 
-// The device's time when a picker can show it, else none.
-std::string loadableTime(const std::string& text) { return ParseHourMinute(text) ? text : std::string(); }
+// The device's time, in its own spelling, when a picker can show it; else none.
+std::string loadableTime(const std::string& text) { return ParseDeviceTime(text) ? text : std::string(); }
+
+// A stored time's value; an empty one is sent, and so held, as 00:00.
+int minutesOf(const std::string& text) { return MinutesOf(ParseDeviceTime(text).value_or(HourMinute{})); }
+
+std::string shown(const std::string& text) { return HourMinuteText(ParseDeviceTime(text).value_or(HourMinute{})); }
 
 }  // namespace
 
@@ -41,17 +46,17 @@ void AttendPeriodTable::load(const command::CommandParams& reply) {
 }
 
 std::string AttendPeriodTable::editRefusal(std::size_t n, const std::string& begin, const std::string& end) const {
+    const int B = minutesOf(begin), E = minutesOf(end);
     for (std::size_t i = 0; i < kPeriods; ++i) {
         const AttendPeriod& other = m_periods[i];
         if (i == n || other.type == kNotInUse) continue;
-        const std::string& b = other.begin;
-        const std::string& e = other.end;
-        const std::string period = std::to_string(i) + "的时间" + b + "-" + e;
-        if (b < begin && e >= begin) return "开始时间" + begin + "和时间段" + period + "重叠，请重新输入";
-        if (b <= end && e > end) return "结束时间" + end + "和时间段" + period + "重叠，请重新输入";
-        if (b >= begin && e <= end) return "时间" + begin + "-" + end + "包含时间段" + period + "，请重新输入";
+        const int b = minutesOf(other.begin), e = minutesOf(other.end);
+        const std::string period = std::to_string(i) + "的时间" + shown(other.begin) + "-" + shown(other.end);
+        if (b < B && e >= B) return "开始时间" + begin + "和时间段" + period + "重叠，请重新输入";
+        if (b <= E && e > E) return "结束时间" + end + "和时间段" + period + "重叠，请重新输入";
+        if (b >= B && e <= E) return "时间" + begin + "-" + end + "包含时间段" + period + "，请重新输入";
     }
-    if (begin > end) return "开始时间不能大于结束时间，请重新输入";
+    if (B > E) return "开始时间不能大于结束时间，请重新输入";
     return {};
 }
 

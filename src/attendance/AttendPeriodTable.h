@@ -22,7 +22,7 @@ public:
 
     // Why period n may not become begin-end ("HH:MM" each), "" when it may:
     // the first other period in use that it overlaps, or a begin after the end.
-    // Times compare as texts, as the device stores them.
+    // Times compare by their value, whatever the device's spelling.
     std::string editRefusal(std::size_t n, const std::string& begin, const std::string& end) const;
 
     void store(std::size_t n, AttendPeriod period) { m_periods.at(n) = std::move(period); }

@@ -12,7 +12,6 @@
 #include "attendance/CPhotoIpcServer.h"
 #include "attendance/CRemoteCardParam.h"
 #include "attendance/CShowClassInfo.h"
-#include "attendance/OpenPersonnelRecords.h"
 #include "discovery/DeviceRow.h"
 
 namespace attendance {
@@ -43,10 +42,11 @@ std::vector<app::DeviceAction> AttendanceActions() {
         {app::kBindGateButton, openBinding<command::kCodeGateSignInBinding>},
         {app::kRemoteCardButton, app::OpenDialog<CRemoteCardParam>},
         {app::kSpeakerButton, app::OpenDialog<CShowClassInfo>},
-        {app::kAttendInfoButton, OpenPersonnelRecords},
     };
-    std::vector<app::DeviceAction> actions = app::AttendanceActionsAwaited();
-    for (auto& action : actions) action.run = runs.at(action.buttonId);
+    std::vector<app::DeviceAction> actions;
+    // the records button is registered by records
+    for (auto& action : app::AttendanceActionsAwaited())
+        if (auto run = runs.find(action.buttonId); run != runs.end()) actions.push_back({action.buttonId, action.checks, run->second});
     return actions;
 }
 

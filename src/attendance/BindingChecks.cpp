@@ -12,7 +12,15 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::string DeviceNumbersText(const std::vector<std::string>& channels) { return JoinList(channels, '&', true); }
+std::string DeviceNumbersText(const std::vector<std::string>& channels) {
+    return JoinList(channels, kListSeparator, true);
+}
+
+std::size_t ChannelHoldingSeparator(const std::vector<std::string>& channels) {
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        if (channels[k].find(kListSeparator) != std::string::npos) return k;
+    return channels.size();
+}
 
 bool BindsOwnNumber(std::string_view ownNumber, const std::vector<std::string>& channels) {
     if (ownNumber.empty()) return false;

@@ -9,6 +9,9 @@ namespace attendance {
 // The write form of the channels: each entry followed by "&", empty ones too.
 std::string DeviceNumbersText(const std::vector<std::string>& channels);
 
+// The first channel holding the list's separator "&", channels.size() when none.
+std::size_t ChannelHoldingSeparator(const std::vector<std::string>& channels);
+
 // Whether a channel holds the terminal's own number. An empty number is no
 // number: it never matches the empty, unbound channels.
 bool BindsOwnNumber(std::string_view ownNumber, const std::vector<std::string>& channels);

@@ -52,8 +52,12 @@ CAttendAlarm::CAttendAlarm(ui::UiHost& host, std::string ip, int httpPort)
 void CAttendAlarm::onInit() {
     m_alarm->setItems({"关", "开"});
     command::CommandParams reply;
-    command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetDoorParams);
-    // anything but "0", silence included, shows the alarm as on
+    // without the terminal's values "设置" would write defaults over them
+    if (!command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetDoorParams)) {
+        end(ui::IDCANCEL);
+        return;
+    }
+    // anything but "0" shows the alarm as on
     m_alarm->selected = reply["AlarmType"] == "0" ? 0 : 1;
     m_alarm->text = m_alarm->selectedText();
     find(kUnlockTimeEdit)->text = reply["UnlockTime"];

@@ -35,10 +35,13 @@ void CAttendServerInfo::enableServerFields(bool enabled) {
 
 void CAttendServerInfo::onInit() {
     command::CommandParams reply;
-    command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetAttendanceServer);
+    // without the terminal's address "设置" would write an empty one over it
+    if (!command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetAttendanceServer)) {
+        end(ui::IDCANCEL);
+        return;
+    }
     find(kServerIpEdit)->text = reply["AttendIp"];
     find(kServerPortEdit)->text = reply["AttendPort"];
-    // a device that did not answer counts as having a server of its own
     m_ownServer->checked = reply["AttendIp"] != kNoServer;
     enableServerFields(m_ownServer->checked);
 }

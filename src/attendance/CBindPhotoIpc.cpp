@@ -55,6 +55,11 @@ void CBindPhotoIpc::onInit() {
 void CBindPhotoIpc::onOk() {
     std::vector<std::string> channels;
     for (std::size_t k = 0; k < kWrittenChannels; ++k) channels.push_back(find(kChannels[k])->text);
+    // the separator inside a channel would split it and shift the others
+    if (std::size_t k = ChannelHoldingSeparator(channels); k < channels.size()) {
+        messageBox("通道" + std::to_string(k + 1) + "不可含有&!");
+        return;
+    }
     if (!qrCodeMode() && BindsOwnNumber(m_ownNumber, channels)) {
         messageBox("不可绑定自己!");
         return;

@@ -15,7 +15,7 @@ std::string pickerMinutes(const ui::TimePicker& picker) {
 }
 
 void showTime(ui::TimePicker& picker, const std::string& stored) {
-    picker.text = HourMinuteText(ParseHourMinute(stored).value_or(HourMinute{})) + ":00";
+    picker.text = HourMinuteText(ParseDeviceTime(stored).value_or(HourMinute{})) + ":00";
 }
 
 std::string stateName(int type) {
@@ -52,8 +52,11 @@ CManagerAttendTime::CManagerAttendTime(ui::UiHost& host, std::string ip, int htt
 
 void CManagerAttendTime::onInit() {
     command::CommandParams reply;
-    // a device that does not answer leaves every period not in use
-    command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetAttendancePeriods);
+    // without the terminal's periods "确定" would write unused ones over them
+    if (!command::TcpExchange(m_endpoint.tcp, {}, reply, command::kCodeGetAttendancePeriods)) {
+        end(ui::IDCANCEL);
+        return;
+    }
     m_table.load(reply);
     m_period->setItems(ui::NumberItems(static_cast<int>(AttendPeriodTable::kPeriods)), 0);
     m_type->setItems({"无效", "签到", "签退"});

@@ -7,13 +7,15 @@
 
 namespace attendance {
 
+inline constexpr char kListSeparator = '&';
+
 // Splits at every separator: an empty text gives no entry, a trailing
 // separator adds none, and two in a row give an empty entry between them.
-std::vector<std::string> SplitList(std::string_view text, char separator = '&');
+std::vector<std::string> SplitList(std::string_view text, char separator = kListSeparator);
 
 // The entries joined by the separator, with one after the last as well when
 // trailing is set.
-std::string JoinList(const std::vector<std::string>& entries, char separator = '&', bool trailing = false);
+std::string JoinList(const std::vector<std::string>& entries, char separator = kListSeparator, bool trailing = false);
 
 // Whether two entries are the same; empty entries never count (an unbound channel).
 bool HasRepeatedEntry(const std::vector<std::string>& entries);

@@ -32,6 +32,25 @@ const char* judgeStartReply(const tcp::ExportStartReply& reply, std::uint8_t kin
     return nullptr;
 }
 
+// Packets come numbered up to the announced count, never going back; a
+// number may come again only with data (the size check bounds those), so a
+// device repeating an empty packet cannot keep the export going for ever.
+class PacketOrder {
+public:
+    bool admits(const tcp::ExportDataPacket& packet, std::uint32_t count) {
+        if (packet.number > count) return false;
+        if (m_seen && packet.number < m_last) return false;
+        if (m_seen && packet.number == m_last && packet.data.empty()) return false;
+        m_seen = true;
+        m_last = packet.number;
+        return true;
+    }
+
+private:
+    bool m_seen = false;
+    std::uint32_t m_last = 0;
+};
+
 // The next data packet; nullptr on success, else the failure's text.
 const char* receivePacket(tcp::FrameReceiver& receiver) {
     int emptyWaits = 0;
@@ -63,20 +82,24 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
     platform::WriteBehindFile file(path);
     if (!file.ok()) return fail(texts::kExportCreateFail);
 
-    // A device with nothing to export announces no packets.
-    if (reply.packetCount == 0) return file.commit() || fail(texts::kExportCreateFail);
+    // A device with nothing to export announces no packets, and no bytes.
+    if (reply.packetCount == 0)
+        return reply.fileSize != 0 ? fail(texts::kExportRecvErr) : file.commit() || fail(texts::kExportCreateFail);
 
     tcp::FrameReceiver receiver(socket, tcp::kExportDataMinLength, tcp::kExportPacketMax);
     std::uint64_t written = 0;
+    PacketOrder order;
     for (;;) {
         if (const char* failure = receivePacket(receiver)) return fail(failure);
         tcp::ExportDataPacket packet;
         if (tcp::ReadExportDataPacket(receiver.frame(), packet) != tcp::FrameStatus::Ok)
             return fail(texts::kExportRecvErr);
         if (packet.step != tcp::kExportData) return fail(texts::kExportTypeErr);
+        if (!order.admits(packet, reply.packetCount)) return fail(texts::kExportRecvErr);
         // The cap of the start reply holds for what actually arrives, too.
         written += packet.data.size();
         if (written > tcp::ExportFileMax(kind)) return fail(texts::kExportTooLarge);
+        if (written > reply.fileSize) return fail(texts::kExportRecvErr);
 
         // Acknowledged before it is on the disk: the device sends the next packet
         // while the writer thread stores this one. A failed write still fails the export.
@@ -87,6 +110,7 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
         if (!file.write(receiver.takeFrame(file.spareBuffer()), offset, packet.data.size()))
             return fail(texts::kExportCreateFail);
         if (progress) progress(written, reply.fileSize);
+        if (last && written != reply.fileSize) return fail(texts::kExportRecvErr);
         if (last) return file.commit() || fail(texts::kExportCreateFail);
     }
 }

@@ -10,7 +10,8 @@
 namespace command {
 
 // Receives the file of the export kind (2 log, 4 personnel, 5 attendance) into
-// path. True when the whole file arrived; every failure shows its message and
+// path. True when the whole file arrived: every announced byte, in packets
+// numbered up to the announced count. Every failure shows its message and
 // leaves no file at path (an earlier file there stays as it was).
 // progress, when given, hears the bytes received so far and the size announced.
 bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind,

@@ -94,7 +94,7 @@ TEST(AttendTimeDialog, OverlapsRefusedWithTheirTextsAndTheWholeTableSent) {
     lab.session().openerReply();
 }
 
-TEST(AttendTimeDialog, UnknownTypesAndUnreadableTimesLoadEmptySilenceLeavesEverythingUnused) {
+TEST(AttendTimeDialog, UnknownTypesAndUnreadableTimesLoadEmptySilenceWritesNothing) {
     SettingsLab lab({Terminal({{"AttendType", "3&1&2"}, {"BeginTime", "07:00&25:00&8:00"}, {"EndTime", "08:00&09:00"}}),
                      Terminal({}, {{"5035", {{"result", "0"}}}}, {{"tcp_fault", {{"close", true}, {"codes", {5036}}}}})});
     lab.press(kAttendTimeButton, 0);
@@ -115,17 +115,57 @@ TEST(AttendTimeDialog, UnknownTypesAndUnreadableTimesLoadEmptySilenceLeavesEvery
     lab.click(kCancel);
     lab.session().openerReply();
 
+    // silence closes the dialog: no table of unused periods is written over the terminal's
     EXPECT_EQ(lab.press(kAttendTimeButton, 1).messages(), (Messages{"版本不支持"}));
-    for (int n : {0, 7, 15}) {
-        lab.select(kPeriod, n);
-        EXPECT_EQ(lab.state(kType).at("selected"), 0);
-        EXPECT_EQ(lab.state(kEnd).at("text"), "00:00:00");
-    }
-    EXPECT_TRUE(SentCommands(lab, 1, kWrite).empty());
-    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置失败!"}));
-    EXPECT_EQ(SentCommands(lab, 1, kWrite).at(0).params.at("AttendType"), sixteen("0", "0"));
-    lab.click(kCancel);
     lab.session().openerReply();
+    EXPECT_TRUE(SentCommands(lab, 1, kWrite).empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace attendancetest;
+
+// The terminal's own spellings of a time: without leading zeros, with seconds.
+// Overlaps are judged by the times' values and shown as HH:MM; the periods the
+// user did not edit go back as the terminal sent them.
+TEST(AttendTimeDialog, TimesCompareByValueWhateverTheirSpelling) {
+    struct Spelling {
+        const char* name;
+        json table;
+        const char* begins;  // sent back for periods 0 and 1 when only period 2 was edited
+        const char* ends;
+    } spellings[] = {
+        {"no_leading_zero", {{"AttendType", "1&2"}, {"BeginTime", "8:00&14:00"}, {"EndTime", "13:00&18:00"}},
+         "8:00&14:00", "13:00&18:00"},
+        {"seconds", {{"AttendType", "1&2"}, {"BeginTime", "08:00:00&14:00:00"}, {"EndTime", "13:00:00&18:00:30"}},
+         "08:00:00&14:00:00", "13:00:00&18:00:30"},
+    };
+    for (const auto& s : spellings) {
+        SettingsLab lab({Terminal(s.table)});
+        lab.press(kAttendTimeButton, 0);
+        EXPECT_EQ(lab.state(kBegin).at("text"), "08:00:00") << s.name;
+        EXPECT_EQ(lab.state(kEnd).at("text"), "13:00:00") << s.name;
+        struct Case {
+            Edit edit;
+            std::string message;
+        } cases[] = {
+            {{2, 1, "09:00", "10:00"}, "开始时间09:00和时间段0的时间08:00-13:00重叠，请重新输入"},
+            {{2, 1, "15:00", "16:00"}, "开始时间15:00和时间段1的时间14:00-18:00重叠，请重新输入"},
+            {{2, 1, "07:00", "19:00"}, "时间07:00-19:00包含时间段0的时间08:00-13:00，请重新输入"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(modify(lab, c.edit).messages(), (Messages{c.message})) << s.name << " " << c.edit.begin;
+        EXPECT_EQ(modify(lab, {2, 2, "19:00", "20:00"}).messages(), (Messages{"修改时间段2的时间19:00-20:00为签退状态"}))
+            << s.name;
+        EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置成功!"}));
+        auto sent = SentCommands(lab, 0, kWrite).at(0).params;
+        EXPECT_EQ(sent.at("BeginTime"), std::string(s.begins) + "&19:00&" + sixteen("00:00", "00:00").substr(18)) << s.name;
+        EXPECT_EQ(sent.at("EndTime"), std::string(s.ends) + "&20:00&" + sixteen("00:00", "00:00").substr(18)) << s.name;
+        lab.click(kCancel);
+        lab.session().openerReply();
+    }
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ TEST(TypedNumber, ReadsLeadingDigitsWithTheirSign) {
         const char* text;
         bool within254;
     } cases[] = {{"254", true}, {"255", false}, {"-1", false}, {"", true}, {"abc", true},
-                 {"12abc", true}, {"0", true}, {"+7", true}, {"99999999999", false}};
+                 {"12abc", true}, {"0", true}, {"+7", true}, {"99999999999", false},
+                 // leading white space is read past, as a typed number's reader does
+                 {" 300", false}, {"\t255", false}, {"\n -1", false}, {" 254", true}, {"   ", true}, {" x", true}};
     for (const auto& c : cases) EXPECT_EQ(TypedNumberWithin(c.text, 254), c.within254) << c.text;
 }
 

@@ -70,11 +70,9 @@ TEST(AttendServerDialog, OwnServerTickLengthLimitAndWhatTheNextOpeningShows) {
     EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置失败"}));
     lab.session().openerReply();
 
-    // silence opens with empty fields, ticked
+    // silence closes the dialog before anything is written (OpeningReadTest)
     EXPECT_EQ(lab.press(kServerButton, 2, true).messages(), (Messages{"版本不支持"}));
-    EXPECT_TRUE(lab.state(kOwnServer).at("checked"));
-    EXPECT_EQ(lab.state(kServerIp).at("text"), "");
-    closeWith(lab, kCancel);
+    lab.session().openerReply();
     EXPECT_TRUE(SentCommands(lab, 2, 5019).empty());
 }
 
@@ -191,6 +189,8 @@ TEST(RemoteCardDialog, ChecksInOrderAndSendsTheTypedTexts) {
         {"255", "", "读取时间为空"},
         {"255", "256", "读取时间不在范围0-255"},
         {"0", "-1", "读取时间不在范围0-255"},
+        {" 300", "5", "读取次数不在范围0-255"},  // leading blanks read past
+        {"5", "  256", "读取时间不在范围0-255"},
     };
     for (const auto& c : refused) {
         lab.setText(kReadCount, c.count);
@@ -244,6 +244,39 @@ TEST(BindingDialogs, WritesThatAreNotAnsweredShowBothTextsAndKeepTheDialog) {
     EXPECT_EQ(lab.state(kReadTime).at("text"), "5");  // still open
     closeWith(lab, kCancel);
     EXPECT_EQ(SentCommands(lab, 1, 5043).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace attendancetest;
+
+// "&" separates the channels on the wire: a channel holding one would split
+// into two and shift the others, so it is refused before any other rule.
+TEST(BindingDialogs, AChannelHoldingTheSeparatorIsRefused) {
+    SettingsLab lab({Terminal({{"photo_devicenos", "P1&"}, {"qr_devicenos", "Q1&"}})});
+    struct Case {
+        int button;
+        int code;
+        std::size_t channel;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {kBindPhotoButton, 5039, 0, "11&12345678", "通道1不可含有&!"},  // would hide the own number
+        {kBindPhotoButton, 5039, 3, "&", "通道4不可含有&!"},
+        {kBindQrButton, 5042, 0, "Q2&Q2", "通道1不可含有&!"},           // would hide the repeat
+        {kBindQrButton, 5042, 2, "Q3&", "通道3不可含有&!"},
+    };
+    for (const auto& c : cases) {
+        lab.press(c.button, 0);
+        std::size_t before = SentCommands(lab, 0, c.code).size();
+        lab.setText(kChannels[1], "22");
+        lab.setText(kChannels[c.channel], c.text);
+        EXPECT_EQ(lab.click(kOk).messages(), (Messages{c.message})) << c.text;
+        EXPECT_EQ(SentCommands(lab, 0, c.code).size(), before) << c.text;
+        closeWith(lab, kCancel);
+    }
 }
 
 }  // namespace

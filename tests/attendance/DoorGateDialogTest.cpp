@@ -23,7 +23,7 @@ TEST(DoorDialog, OpensWithTheTerminalsValuesAndWritesTheTypedTime) {
     EXPECT_EQ(lab.state(kUnlockTime).at("text"), "30");
 
     // refused times leave the dialog open and send nothing
-    for (const char* refused : {"255", "-1", "1000"}) {
+    for (const char* refused : {"255", "-1", "1000", " 300", "\t255"}) {  // leading blanks read past
         lab.setText(kUnlockTime, refused);
         EXPECT_EQ(lab.click(kOk).messages(), (Messages{"输入开锁时间有误,参数范围需在0-254内"})) << refused;
     }
@@ -77,9 +77,11 @@ TEST(GateChannel, ChecksTypedValuesAndShowsTheDevicesAddress) {
         {kNewAddress, "8", kSetAddress, "输入有误,参数范围需在0-7内", false},
         {kNewAddress, "", kSetAddress, "输入有误,参数范围需在0-7内", false},
         {kNewAddress, "-1", kSetAddress, "输入有误,参数范围需在0-7内", false},
+        {kNewAddress, " 8", kSetAddress, "输入有误,参数范围需在0-7内", false},
         {kNewAddress, "7", kSetAddress, "设置成功", true},
         {kDirection, "2", kSetDirection, "输入有误,参数为0或1", false},
         {kDirection, "", kSetDirection, "输入有误,参数为0或1", false},
+        {kDirection, " 2", kSetDirection, "输入有误,参数为0或1", false},
         {kDirection, "0", kSetDirection, "设置成功", true},
         {kDirection, "1", kSetDirection, "设置成功", true},
     };
@@ -131,24 +133,18 @@ TEST(DoorDialog, RefusalsAndSilenceShowTheirTexts) {
     EXPECT_EQ(lab.click(kOk).messages(), (Messages{"设置失败"}));
     lab.session().openerReply();
 
+    // a failed opening read closes the dialog (OpeningReadTest): only the read went out
     auto closed = lab.press(kAttendParamButton, 1);
     EXPECT_EQ(closed.messages(), (Messages{"版本不支持"}));
-    EXPECT_EQ(lab.state(kAlarm).at("selected"), 1);  // no answer reads as "on"
-    EXPECT_EQ(lab.state(kUnlockTime).at("text"), "");
-    EXPECT_EQ(lab.click(kGetAddress).messages(), (Messages{"版本不支持", "获取超时"}));
-    EXPECT_EQ(lab.click(kOk).messages(), (Messages{"版本不支持", "设置失败"}));
     lab.session().openerReply();
-    // the upgrade question, the read, and only what was pressed
     std::vector<int> codes;
     for (const auto& c : SentCommands(lab, 1)) codes.push_back(c.code);
-    EXPECT_EQ(codes, (std::vector<int>{5009, kReadDoor, kGate, kWriteDoor}));
+    EXPECT_EQ(codes, (std::vector<int>{5009, kReadDoor}));
 
     auto silent = lab.press(kAttendParamButton, 2);
     EXPECT_EQ(silent.messages(), (Messages{"Recv Data Timeout！"}));
-    EXPECT_EQ(lab.state(kUnlockTime).at("text"), "");
-    EXPECT_EQ(SentCommands(lab, 2, kReadDoor).size(), 3u);  // the same frame three times
-    lab.click(kCancel);
     lab.session().openerReply();
+    EXPECT_EQ(SentCommands(lab, 2, kReadDoor).size(), 3u);  // the same frame three times
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ for dir in discovery command export; do
     echo "$dir reaches into platform/ui:"; echo "$ui"; status=1
   fi
 done
-for dir in platform discovery command export app settings upgrade attendance video; do
+for dir in platform discovery command export app settings upgrade attendance records video; do
   [ -d "$src/$dir" ] || continue
   up=$(grep -rn '#include "hosts/' "$src/$dir" || true)
   if [ -n "$up" ]; then

@@ -107,6 +107,9 @@ ExportFault exportFault(const json& j) {
     f.noStartReply = j.value("no_start_reply", false);
     f.startLength = j.value("start_length", 11);
     if (f.startLength < 0 || f.startLength > 11) throw std::invalid_argument("start_length is 0 to 11");
+    f.packetCount = j.value("packet_count", -1L);
+    f.numbers = j.value("numbers", std::vector<std::uint32_t>{});
+    f.numbersRepeat = j.value("numbers_repeat", 1);
     return f;
 }
 

@@ -25,7 +25,7 @@
 //                 "poll_without_result": false, "package": "/path/HW10_K22_5.1.0374_A"},
 //     "export_fault": {"status": 0, "kind": -1, "file_size": -1, "data_length": -1,
 //                      "disconnect_after": -1, "silent_after": -1, "no_start_reply": false,
-//                      "start_length": 11}
+//                      "start_length": 11, "packet_count": -1, "numbers": [1, 2], "numbers_repeat": 1}
 //   }
 //
 // "times" applies a fault to the first N matching requests only (-1: all);
@@ -40,6 +40,7 @@
 // parts ("K22_5.1.0374") become the device's version after a good upgrade.
 // A list of time stamps answers one per query of that file type, the last
 // one from then on: a terminal whose file changes between two openings.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -107,6 +108,11 @@ struct ExportFault {
     int silentAfter = -1;      // packets sent before the device stops sending
     bool noStartReply = false; // never answers the start request
     int startLength = 11;      // L of the start reply, cut short below 11
+    long packetCount = -1;     // announce this packet count instead
+    // the packet numbers sent, in order, instead of 1 to the count (each with
+    // that packet's bytes, none past the file's end), numbersRepeat times over
+    std::vector<std::uint32_t> numbers;
+    int numbersRepeat = 1;
 };
 
 // A canned reply: parameters, or a raw body (HTTP form text / TCP XML text).

@@ -197,19 +197,26 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
     start += static_cast<char>(kExportStart);
     start += static_cast<char>(status);
     putU32(start, f.fileSize >= 0 ? static_cast<std::uint32_t>(f.fileSize) : static_cast<std::uint32_t>(file.size()));
-    putU32(start, count);
+    putU32(start, f.packetCount >= 0 ? static_cast<std::uint32_t>(f.packetCount) : count);
     start.resize(4 + static_cast<std::size_t>(f.startLength));
     bool ok = c.sendAll(start);
 
     std::string frame;
     std::string head;
-    for (std::uint32_t n = 1; ok && status == 0 && n <= count; ++n) {
-        if (static_cast<int>(n) - 1 == f.disconnectAfter) break;
-        if (static_cast<int>(n) - 1 == f.silentAfter) {
+    // the packets in the order sent: 1 to the count, or the fault's numbers
+    std::vector<std::uint32_t> numbers = f.numbers;
+    if (numbers.empty())
+        for (std::uint32_t n = 1; n <= count; ++n) numbers.push_back(n);
+    std::size_t sends = numbers.size() * static_cast<std::size_t>(f.numbers.empty() ? 1 : std::max(f.numbersRepeat, 0));
+    for (std::size_t i = 0; ok && status == 0 && i < sends; ++i) {
+        std::uint32_t n = numbers[i % numbers.size()];
+        if (static_cast<int>(i) == f.disconnectAfter) break;
+        if (static_cast<int>(i) == f.silentAfter) {
             c.holdUntilClosed();
             break;
         }
-        std::string_view data = file.substr((n - 1) * packet, packet);
+        std::size_t from = std::min<std::size_t>((n > 0 ? n - 1 : 0) * packet, file.size());
+        std::string_view data = n == 0 ? std::string_view() : file.substr(from, packet);
         head.clear();
         putU32(head, static_cast<std::uint32_t>(10 + data.size()));
         head += static_cast<char>(kind);
@@ -219,7 +226,7 @@ void TcpService::exportFile(Connection& c, std::uint8_t kind) {
         // the export is over once its last packet leaves: a client may start the
         // next one as soon as it has that packet, before this thread reads the last
         // acknowledgement
-        if (n == count && mine) {
+        if (i + 1 == sends && mine) {
             m_state.endExport();
             mine = false;
         }

@@ -4,9 +4,9 @@
 #include <regex>
 #include <set>
 
-#include "attendance/ExportTables.h"
+#include "records/ExportTables.h"
 #include "attendance/ListText.h"
-#include "attendance/RecordsSteps.h"
+#include "records/RecordsSteps.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
 #include "platform/ProgramFolder.h"
@@ -32,31 +32,31 @@ int RunRecordsCommand(const std::vector<std::string>& args, const platform::Comm
     std::string to = date(a, "--to", "9999-99-99");
     std::string cardList = a.takeValue("--cards");
     if (out.empty()) throw UsageError("--out PATH is required");
-    auto files = attendance::DeviceFiles::ForMac(platform::ProgramFolder(), mac);
+    auto files = records::DeviceFiles::ForMac(platform::ProgramFolder(), mac);
     if (!files) throw UsageError("--mac must be 12 hexadecimal digits");
     const auto& p = a.positional(2, 2);
     command::DeviceEndpoint device = ParseDevice(p[0], p[1]);
 
-    attendance::RecordsCache cache(device.tcp, *files);
-    auto persons = attendance::LoadPersonnel(cache, cache.timeStamp(attendance::RecordsFile::Personnel), host);
+    records::RecordsCache cache(device.tcp, *files);
+    auto persons = records::LoadPersonnel(cache, cache.timeStamp(records::RecordsFile::Personnel), host);
     if (!persons) return kExitFailed;
 
-    attendance::ExportOutcome written;
+    records::ExportOutcome written;
     if (personnel) {
-        written = attendance::ExportWorkbooks(out, attendance::PersonnelTable(*persons));
+        written = records::ExportWorkbooks(out, records::PersonnelTable(*persons));
     } else {
         // The persons of the cards named, in list order, as if ticked; all without --cards.
-        std::vector<std::string> cards = attendance::SplitList(cardList, ',');
+        std::vector<std::string> cards = attendance::SplitList(records::CardBytes(cardList), ',');
         std::set<std::string> wanted(cards.begin(), cards.end());
-        std::vector<attendance::TickedPerson> ticked;
+        std::vector<records::TickedPerson> ticked;
         for (const auto& person : *persons)
             if (cardList.empty() || wanted.count(person.card)) ticked.push_back({person.card, person.name});
-        auto result = attendance::QueryRecords(cache, host, ticked, from, to);
+        auto result = records::QueryRecords(cache, host, ticked, from, to);
         if (!result) return kExitFailed;
-        written = attendance::ExportWorkbooks(out, attendance::AttendanceTable(*result));
+        written = records::ExportWorkbooks(out, records::AttendanceTable(*result));
     }
     for (const std::string& file : written.files) std::printf("%s\n", file.c_str());
-    if (!written.ok) host.messageBox(attendance::ExportMessage(written), "", platform::ui::MessageButtons::Ok);
+    if (!written.ok) host.messageBox(records::ExportMessage(written), "", platform::ui::MessageButtons::Ok);
     return written.ok ? kExitOk : kExitFailed;
 }
 

@@ -94,9 +94,9 @@ void syncTable(const ListView& list, QTableWidget* table) {
         if (list.selectedRows[static_cast<std::size_t>(r)])
             selection.select(table->model()->index(r, 0), table->model()->index(r, table->columnCount() - 1));
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    // a new top row is scrolled to once; the user's own scrolling stays
-    if (list.topRow >= 0 && list.topRow < rows && table->property("topRow").toInt() != list.topRow + 1) {
-        table->setProperty("topRow", list.topRow + 1);
+    // each request is carried out once; the user's own scrolling stays until the next
+    if (list.topRow >= 0 && list.topRow < rows && table->property("topRowRequests").toInt() != list.topRowRequests) {
+        table->setProperty("topRowRequests", list.topRowRequests);
         table->scrollTo(table->model()->index(list.topRow, 0), QAbstractItemView::PositionAtTop);
         table->setFocus();
     }

@@ -66,6 +66,11 @@ void ListView::addRow(std::vector<std::string> cells) {
     progress.push_back(-1);
 }
 
+void ListView::bringToTop(int row) {
+    topRow = row;
+    ++topRowRequests;
+}
+
 void ListView::setProgress(std::size_t row, int percent) {
     if (row < progress.size()) progress[row] = percent;
 }

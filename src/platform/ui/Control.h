@@ -113,12 +113,16 @@ struct ListView : Control {
     int progressColumn = -1;
     std::vector<int> progress;  // one value per row
     int topRow = -1;        // a row brought to the top of the view, with the focus; -1: none
+    int topRowRequests = 0; // counts the requests, so the same row is brought back again
 
     std::size_t rowCount() const { return source ? source->rowCount() : rows.size(); }
     // The rows come from the source from now on; no row is selected or ticked.
     void setSource(std::shared_ptr<const RowSource> rowSource);
     void clearRows();
     void addRow(std::vector<std::string> cells);
+    // Scrolls row to the top and focuses the list, also when it was the last
+    // row brought there and the user scrolled away since.
+    void bringToTop(int row);
     void setCell(std::size_t row, std::size_t column, std::string text);
     void setProgress(std::size_t row, int percent);
     std::string cell(std::size_t row, std::size_t column) const;

@@ -8,8 +8,9 @@
 #include <QTableView>
 #include <QTableWidget>
 
-#include "attendance/AttendQuery.h"
-#include "attendance/CAttendInfoDlg.h"
+#include "records/AttendQuery.h"
+#include "records/CAttendInfoDlg.h"
+#include "records/CUserInfoDlg.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 
@@ -20,10 +21,10 @@ TEST(QtRecordsDialog, ResultRowsComeFromTheResult) {
     setenv("TZ", "UTC", 1);
     tzset();
     constexpr int kRows = 200000;
-    attendance::AttendQuery query({{"A1", "张三"}}, "2018-05-01", "2018-05-31");
+    records::AttendQuery query({{"A1", "张三"}}, "2018-05-01", "2018-05-31");
     for (int j = 0; j < kRows; ++j) query.add({1525132800 + 28800 + j, "A1", 1});
     hosts::qt::QtHost host;
-    attendance::CAttendInfoDlg dialog(host, query.finish());
+    records::CAttendInfoDlg dialog(host, query.finish());
     dialog.dispatch(0, platform::ui::Event::Init);
     hosts::qt::DialogWindow window(host, dialog, nullptr);
     window.show();
@@ -46,6 +47,36 @@ TEST(QtRecordsDialog, ResultRowsComeFromTheResult) {
     window.sync();
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->selectionModel()->selectedRows()[0].row(), 7);
+}
+
+// Every search brings the match to the top and the focus to the list, the
+// same card's second search after the user scrolled away as well.
+TEST(QtRecordsDialog, EverySearchScrollsTheMatchToTheTop) {
+    qttest::OffscreenApplication application;
+    std::vector<records::UserInfoRecord> persons;
+    for (int i = 0; i < 2000; ++i) persons.push_back({i, "C" + std::to_string(i), "N"});
+    auto files = records::DeviceFiles::ForMac("/nonexistent", "00A1B2C3D4E5");
+    records::RecordsCache cache({"127.0.0.1", 9}, *files);
+    hosts::qt::QtHost host;
+    records::CUserInfoDlg dialog(host, cache, persons);
+    dialog.dispatch(0, platform::ui::Event::Init);
+    hosts::qt::DialogWindow window(host, dialog, nullptr);
+    window.show();
+    window.sync();
+    auto* table = window.findChild<QTableView*>("ctl_1266");
+    ASSERT_TRUE(table);
+    auto* edit = window.findChild<QWidget*>("ctl_1284");
+    ASSERT_TRUE(edit);
+
+    for (int search = 0; search < 2; ++search) {
+        table->scrollToTop();
+        edit->setFocus();
+        dialog.find(records::kCardSearchEdit)->text = "C1500";
+        dialog.dispatch(records::kCardSearchButton, platform::ui::Event::Clicked);
+        window.sync();
+        EXPECT_EQ(table->rowAt(0), 1500) << search;
+        EXPECT_EQ(window.focusWidget(), table) << search;
+    }
 }
 
 }  // namespace
