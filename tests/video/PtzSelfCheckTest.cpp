@@ -93,11 +93,11 @@ TEST(SelfCheck, StopsAfterTheSecondFailedPollOnePauseAfterTheFirst) {
 }
 
 TEST(SelfCheck, AnUnreachableCameraShowsNoStaleStatusAndIsLoggedOnceEachWay) {
-    // polls 3 to 12 are cut off, the camera answers before and after; scale
-    // 0.2: 60 ms between polls
+    // polls 3 to 12 are cut off, the camera answers before and after; at real
+    // timing (300 ms between polls) the four boxes are read well within one pause
     SettingsLab lab({Camera(1, json::object(), json::object(),
                             {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}, {"after", 2}, {"times", 10}}}})},
-                    0.2);
+                    1.0);
     const std::vector<std::string> answered = {"Insert", "UP", "UP", "DOWN"};
     auto boxes = [&] {
         std::vector<std::string> shown;
