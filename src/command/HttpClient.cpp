@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -38,9 +39,11 @@ std::string baseUrl(const DeviceEndpoint& endpoint) {
 struct HttpRequest::State {
     ~State() {
         curl_easy_cleanup(curl);
+        if (multi) curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
     }
     CURL* curl = nullptr;
+    CURLM* multi = nullptr;  // drives a request that can be stopped; it keeps the connection
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
     Settings settings;
@@ -52,6 +55,7 @@ struct HttpRequest::State {
     curl_off_t lastProgress = -1;
     Clock::time_point lastActivity;
     bool idleExpired = false;
+    bool stopped = false;
 };
 
 namespace {
@@ -92,6 +96,46 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         return 1;
     }
     return 0;
+}
+
+bool stopRequested(const HttpRequest::State& s) { return s.settings.stop && s.settings.stop->load(); }
+
+// One transfer. With a stop flag the client is driven in short slices, so a
+// request waiting on a silent device ends as soon as the flag is set.
+CURLcode transfer(HttpRequest::State& s) {
+    if (!s.settings.stop) return curl_easy_perform(s.curl);
+    if (!s.multi && !(s.multi = curl_multi_init())) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(s.multi, s.curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OK;
+    for (bool done = false; !done;) {
+        if (stopRequested(s)) {
+            s.stopped = true;
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(s.multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(s.multi, &queued)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            rc = m->data.result;
+            done = true;
+        }
+        if (!done && running == 0) break;
+        if (!done) curl_multi_poll(s.multi, nullptr, 0, static_cast<int>(kStopCheck.count()), nullptr);
+    }
+    curl_multi_remove_handle(s.multi, s.curl);
+    return rc;
+}
+
+// The pause before the retry of a failed connect, cut short by a stop.
+void backOff(const HttpRequest::State& s) {
+    auto until = Clock::now() + s.settings.retryBackoff;
+    while (!stopRequested(s) && Clock::now() < until)
+        std::this_thread::sleep_for(std::min<Clock::duration>(kStopCheck, until - Clock::now()));
 }
 
 bool connectFailed(CURL* curl, CURLcode rc) {
@@ -181,18 +225,20 @@ long HttpRequest::perform(const std::string& target, const BodySink& sink) {
     curl_easy_setopt(s.curl, CURLOPT_REQUEST_TARGET, target.c_str());
     s.sink = &sink;
     CURLcode rc = CURLE_OK;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(s.settings.retryBackoff);
+    s.stopped = false;
+    for (int attempt = 0; attempt < 2 && !stopRequested(s); ++attempt) {
+        if (attempt > 0) backOff(s);
         s.error[0] = '\0';
         s.callbackFailure = nullptr;
         s.sourceOffset = 0;
         s.lastProgress = -1;
         s.lastActivity = Clock::now();
         s.idleExpired = false;
-        rc = curl_easy_perform(s.curl);
+        rc = transfer(s);
         if (rc == CURLE_OK || !s.settings.retryConnect || !connectFailed(s.curl, rc)) break;
     }
     s.sink = nullptr;
+    if (s.stopped || stopRequested(s)) throw TransportError(CURLE_ABORTED_BY_CALLBACK, "stopped");
     if (s.callbackFailure) std::rethrow_exception(s.callbackFailure);
     if (s.idleExpired)
         throw TransportError(CURLE_OPERATION_TIMEDOUT, "Operation timed out after " +

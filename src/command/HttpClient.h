@@ -2,6 +2,7 @@
 // The HTTP client under every HTTP transfer: one libcurl easy handle per
 // object, so successive requests of one object share its connection. Every
 // failure of the client becomes a TransportError with curl's text and code.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,12 @@ struct Settings {
     Millis idleTimeout{0};     // no byte either way for this long ends it; 0: none
     bool retryConnect = true;  // a connect that fails is tried once more
     long uploadBuffer = 0;     // bytes the client hands the socket at a time; 0: its default
+    // Set from another thread, it ends the request within kStopCheck, whatever
+    // the device does; the request then throws TransportError. Null: none.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+inline constexpr Millis kStopCheck{50};
 
 // Receives the reply body piece by piece; may throw to end the transfer.
 using BodySink = std::function<void(std::string_view piece)>;

@@ -20,7 +20,7 @@ std::int32_t tcpCodeFor(const DeviceEndpoint& endpoint, const std::string& name)
     return endpoint.port == kTcpProtocolPort ? CommandCodeOf(name) : 0;
 }
 
-http::Settings commandSettings() {
+http::Settings commandSettings(const std::atomic<bool>* stop = nullptr) {
     const platform::Timing& t = platform::timing();
     http::Settings s;
     s.connectTimeout = t.httpConnect;
@@ -28,6 +28,7 @@ http::Settings commandSettings() {
     // Requests and replies are a few hundred bytes: the whole exchange gets
     // its connect wait (with the retry) and one reply wait.
     s.totalTimeout = t.httpConnect + t.httpReply;
+    s.stop = stop;
     return s;
 }
 
@@ -65,11 +66,11 @@ bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandPar
     return true;
 }
 
-bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name) {
+bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name, const std::atomic<bool>* stop) {
     if (endpoint.host.empty() || name.empty()) return false;
     if (std::int32_t code = tcpCodeFor(endpoint, name)) return TcpExchange(endpoint.tcp, {{"result", kResultSucceeded}}, reply, code);
 
-    http::HttpRequest request(endpoint, commandSettings());
+    http::HttpRequest request(endpoint, commandSettings(stop));
     request.addHeader(kFormContentType);
     std::string text;
     if (request.get(kCommandPathPrefix + name, collectReply(text)) != 200) return false;

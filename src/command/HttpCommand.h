@@ -5,6 +5,7 @@
 //
 // Failures of the HTTP client are thrown as TransportError; these functions
 // show nothing for them.
+#include <atomic>
 #include <string>
 
 #include "command/CommandParams.h"
@@ -23,8 +24,11 @@ inline constexpr const char* kFormContentType = "Content-Type: application/x-www
 // reply. True when the exchange completed (status 200, or a TCP reply).
 bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandParams& reply, const std::string& name);
 
-// GETs the command without parameters and assigns the reply into reply.
-bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name);
+// GETs the command without parameters and assigns the reply into reply. A
+// poll that must end when its owner goes passes stop: once it is set, the
+// HTTP request throws TransportError within a moment.
+bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Starts a POST with a declared length of 0 and returns without reading.
 bool SendCommandNoReply(DeviceEndpoint& endpoint, const std::string& name);

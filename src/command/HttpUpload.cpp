@@ -146,9 +146,11 @@ bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, co
         {
             http::HttpRequest pieces(endpoint, uploadSettings(platform::timing().uploadImageConnect));
             pieces.addHeader("Content-Type:");
-            for (; size - offset >= kImagePieceSize; offset += kImagePieceSize)  // only the last request's status counts
-                pieces.post(target, kTagSize + kImagePieceSize, imageBody(tag, image, offset, kImagePieceSize, progress),
-                            ignoreBody);
+            // a piece the device refused is a hole in its image: the upload has failed
+            for (; size - offset >= kImagePieceSize; offset += kImagePieceSize)
+                if (pieces.post(target, kTagSize + kImagePieceSize, imageBody(tag, image, offset, kImagePieceSize, progress),
+                                ignoreBody) != 200)
+                    return false;
         }
         http::HttpRequest last(endpoint, uploadSettings(platform::timing().uploadImageConnect));
         last.addHeader("Content-Type:");

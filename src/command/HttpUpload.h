@@ -22,7 +22,8 @@ bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, con
                     const TransferProgress& progress = {});
 
 // POSTs tag + piece for every full piece on one connection, then tag + the
-// rest (possibly nothing) on a new one; only that last status decides.
+// rest (possibly nothing) on a new one. True when every request was answered
+// with status 200; the first other answer ends the upload.
 bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
                      const TransferProgress& progress = {});
 

@@ -8,6 +8,17 @@ constexpr char kSeparator = '_';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr unsigned char kDelete = 0x7f;
+
+// Blanks, control characters and DEL would break or extend the request line.
+bool fitsRequestLine(std::string_view name) {
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == kDelete) return false;
+    }
+    return true;
+}
+
 // The text before the first separator into part; rest is what follows it.
 bool takePart(std::string_view& rest, std::string& part) {
     std::size_t at = rest.find(kSeparator);
@@ -29,6 +40,7 @@ bool IsAppVersionText(std::string_view text) {
 }
 
 bool ParsePackageName(const std::string& name, PackageKind kind, PackageInfo& info) {
+    if (!fitsRequestLine(name)) return false;
     std::string_view rest = name;
     PackageInfo parsed;
     if (!takePart(rest, parsed.hardware) || !takePart(rest, parsed.kernel) || !takePart(rest, parsed.application))
@@ -42,11 +54,13 @@ bool ParsePackageName(const std::string& name, PackageKind kind, PackageInfo& in
 
 std::string MakeKernelFlag(const std::string& appVersion) { return std::string(kKernelFlagPrefix) + "-" + appVersion; }
 
+std::string_view VersionTail(std::string_view versionText) {
+    if (versionText.size() > kAppVersionLength) versionText.remove_prefix(versionText.size() - kAppVersionLength);
+    return versionText;
+}
+
 bool IsOldDevice(int httpPort, const std::string& versionText) {
-    if (httpPort != kOldDevicePort) return false;
-    std::string_view tail = versionText;
-    if (tail.size() > kAppVersionLength) tail.remove_prefix(tail.size() - kAppVersionLength);
-    return tail < std::string_view(kVersionCheckThreshold);
+    return httpPort == kOldDevicePort && VersionTail(versionText) < std::string_view(kVersionCheckThreshold);
 }
 
 }  // namespace upgrade

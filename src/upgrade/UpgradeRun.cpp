@@ -1,5 +1,8 @@
 #include "upgrade/UpgradeRun.h"
 
+#include "platform/Log.h"
+#include "upgrade/UpgradeLog.h"
+#include "upgrade/UpgradeTexts.h"
 #include "upgrade/UpgradeWorker.h"
 
 namespace upgrade {
@@ -15,21 +18,35 @@ UpgradeRun::~UpgradeRun() {
         m_stop = true;
     }
     m_stopSignal.notify_all();
-    // the watcher joins the workers
-    if (m_watcher.joinable()) m_watcher.join();
+    for (auto& w : m_workers)
+        if (w.joinable()) w.join();
 }
 
 void UpgradeRun::start() {
     m_running = true;
+    m_unfinished = m_targets.size() + 1;  // held until every thread has been asked for
     auto entry = m_package.kind == PackageKind::Kernel ? KernelUpgradeWorker : AppUpgradeWorker;
     m_workers.reserve(m_targets.size());
-    for (std::size_t row = 0; row < m_targets.size(); ++row)
-        m_workers.emplace_back(entry, std::ref(*this), static_cast<int>(row));
-    m_watcher = std::thread([this] { watch(); });
+    for (std::size_t row = 0; row < m_targets.size(); ++row) {
+        try {
+            m_workers.emplace_back(entry, std::ref(*this), static_cast<int>(row));
+        } catch (const std::system_error& e) {
+            notStarted(static_cast<int>(row), e);
+        }
+    }
+    workerEnded();
 }
 
-void UpgradeRun::watch() {
-    for (auto& w : m_workers) w.join();
+// Out of threads (a process limit): this row fails, and the others go on.
+void UpgradeRun::notStarted(int row, const std::system_error& e) {
+    platform::WriteLog(kLogSource, __LINE__, "upgrade worker cannot start::%d %s", e.code().value(), e.what());
+    postStatus(row, texts::kWorkerNotStarted.now());
+    postEnded(row, false);
+    workerEnded();
+}
+
+void UpgradeRun::workerEnded() {
+    if (--m_unfinished > 0) return;
     m_running = false;
     post([](UpgradeBoard& board) { board.allEnded(); });
 }

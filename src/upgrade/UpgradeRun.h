@@ -1,13 +1,15 @@
 #pragma once
 // One upgrade of many devices: a worker thread per device, all started
-// together, and a watcher that reports when the last one has ended. Workers
-// reach the board only through the host's post; destroying the run stops the
-// workers' waits and joins every thread, so nothing outlives it.
+// together; the last one to end reports that all have ended. A worker whose
+// thread cannot start fails its row and the others go on. Workers reach the
+// board only through the host's post; destroying the run stops the workers'
+// waits and joins every thread, so nothing outlives it.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct UpgradeTarget {
     int port = 0;
     std::string deviceNumber;
     std::string version;  // the device list's version text
+    bool versionKnown = true;  // false: it may be old or new, so the version check runs
 };
 
 class UpgradeRun {
@@ -33,9 +36,9 @@ public:
     UpgradeRun(const UpgradeRun&) = delete;
     UpgradeRun& operator=(const UpgradeRun&) = delete;
 
-    // Starts a worker per target (the package kind chooses which) and the watcher.
+    // Starts a worker per target (the package kind chooses which).
     void start();
-    // True until the watcher has seen every worker end.
+    // True until every worker has ended.
     bool running() const { return m_running.load(); }
 
     // The workers' side.
@@ -45,13 +48,15 @@ public:
     void postStatus(int row, const std::string& text);
     void postProgress(int row, int percent);
     void postEnded(int row, bool succeeded);
+    // A worker's last call: the last one reports that all have ended.
+    void workerEnded();
     // Waits, unless the run is being stopped; false when it is.
     bool wait(platform::Millis time);
     bool stopping() const { return m_stop.load(); }
 
 private:
     void post(std::function<void(UpgradeBoard&)> show);
-    void watch();
+    void notStarted(int row, const std::system_error& e);
 
     platform::ui::UiHost& m_host;
     UpgradeBoard& m_board;
@@ -62,7 +67,7 @@ private:
     std::shared_ptr<bool> m_boardAlive = std::make_shared<bool>(true);
 
     std::vector<std::thread> m_workers;
-    std::thread m_watcher;
+    std::atomic<std::size_t> m_unfinished{0};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;

@@ -31,6 +31,7 @@ inline constexpr Text kConnectingKernel{"正在建立连接...", "Connect....."}
 inline constexpr Text kConnectingApp{"正在建立连接...", "Connecting..."};
 inline constexpr Text kDeviceBusy{"IPC设备内核升级中,请等升级完成后在进行操作", "Updating kernel,please waiting..."};
 inline constexpr Text kPackageUnreadable{"升级文件无法读取,未发送", "Cannot read the upgrade file, nothing sent"};
+inline constexpr Text kWorkerNotStarted{"升级线程无法启动,未升级", "Cannot start the upgrade worker, not upgraded"};
 
 // the version check
 inline constexpr Text kCheckUnreachable{"通知设备升级失败,对方网络无法到达", "Can not connect the devices"};

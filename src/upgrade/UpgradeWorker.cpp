@@ -10,6 +10,7 @@
 #include "command/HttpUpload.h"
 #include "command/TcpUpload.h"
 #include "platform/Log.h"
+#include "platform/ui/QuietMessages.h"
 #include "upgrade/CheckAllVersion.h"
 #include "upgrade/UpgradeLog.h"
 
@@ -34,6 +35,8 @@ constexpr texts::Refusal kUpdateRefusals[] = {
 
 template <typename Path>
 int runGuarded(UpgradeRun& run, int row, Path path) {
+    // what the transports would show in a box goes to the log: the row is the report
+    platform::ui::QuietMessages quiet;
     bool succeeded = false;
     try {
         UpgradeWorker worker(run, row);
@@ -46,6 +49,7 @@ int runGuarded(UpgradeRun& run, int row, Path path) {
         run.postStatus(row, failed.now());
     }
     run.postEnded(row, succeeded);
+    run.workerEnded();
     return 0;
 }
 
@@ -80,7 +84,7 @@ bool UpgradeWorker::commonStart(const texts::Text& connecting) {
         return false;
     }
     m_endpoint.set(m_target.ip, m_target.port);
-    if (!IsOldDevice(m_target.port, m_target.version) &&
+    if (!oldDevice() &&
         !CheckAllVersion(m_endpoint, [this](const char* text) { status(text); }, m_package.info, m_package.kind))
         return false;
     return packageReadable() && !m_run.stopping();
@@ -88,6 +92,10 @@ bool UpgradeWorker::commonStart(const texts::Text& connecting) {
 
 // A package that vanished or cannot be read since it was chosen: said before
 // the device is told that anything is coming.
+bool UpgradeWorker::oldDevice() const {
+    return m_target.versionKnown && IsOldDevice(m_target.port, m_target.version);
+}
+
 bool UpgradeWorker::packageReadable() {
     std::error_code ec;
     bool readable = std::filesystem::is_regular_file(m_package.path, ec) &&
@@ -128,12 +136,11 @@ bool UpgradeWorker::kernelOverTcp() {
 }
 
 bool UpgradeWorker::kernelOverHttp() {
-    const bool old = IsOldDevice(m_target.port, m_target.version);
     std::error_code ec;
     auto size = std::filesystem::file_size(m_package.path, ec);
     command::CommandParams params{{"kernelFlag", MakeKernelFlag(m_package.info.application)},
                                   {"kernelSize", ec ? std::string("0") : std::to_string(size)}};
-    if (old) params["kernelVer"] = m_package.info.kernel;
+    if (oldDevice()) params["kernelVer"] = m_package.info.kernel;
     command::CommandParams reply;
     bool answered = false;
     try {
@@ -158,19 +165,20 @@ bool UpgradeWorker::kernelOverHttp() {
         return false;
     }
     status(texts::kWritingKernel);
-    if (m_target.port == kOldDevicePort) return pollKernelWrite(params, reply);
+    if (m_target.port == kOldDevicePort) return pollKernelWrite(params);
     if (!m_run.wait(platform::timing().kernelRebootWait)) return false;
     status(texts::kKernelAwaitingReboot);
     return true;
 }
 
-// The poll carries UpdateKernel's parameters again and shares its reply map,
-// so a reply without result leaves the earlier one in place.
-bool UpgradeWorker::pollKernelWrite(command::CommandParams& params, command::CommandParams& reply) {
+// The poll carries UpdateKernel's parameters again; each poll is judged by
+// its own reply alone, never by a result an earlier answer left.
+bool UpgradeWorker::pollKernelWrite(command::CommandParams& params) {
     const platform::Timing& t = platform::timing();
     if (!m_run.wait(t.kernelWriteFirstPoll)) return false;
     for (int poll = 1; poll <= kKernelPolls; ++poll) {
         try {
+            command::CommandParams reply;
             if (command::ExchangeCommand(m_endpoint, params, reply, kPollCommand) && reply["result"] == kWritten) {
                 status(texts::kKernelWritten);
                 return true;

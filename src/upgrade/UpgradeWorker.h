@@ -24,11 +24,13 @@ private:
     // Connecting, busy check, version check; false when the worker ends there.
     bool commonStart(const texts::Text& connecting);
     bool packageReadable();
+    // Port 80 with a known version below the threshold: no version check.
+    bool oldDevice() const;
     // Announcement and packets; false, with the status, when either fails.
     bool sendOverTcp(const char* updateType);
     bool kernelOverTcp();
     bool kernelOverHttp();
-    bool pollKernelWrite(command::CommandParams& params, command::CommandParams& reply);
+    bool pollKernelWrite(command::CommandParams& params);
     bool appOverTcp();
     bool appOverHttp();
 

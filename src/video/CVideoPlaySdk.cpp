@@ -99,7 +99,8 @@ void setPos(ui::Slider& slider, int pos) { slider.pos = std::clamp(pos, slider.m
 CVideoPlaySdk::CVideoPlaySdk(ui::UiHost& host, std::string ip, int httpPort, int channelCount)
     : Dialog(host, "CVideoPlaySdk", kVideoDialogId, texts::kCaption),
       m_ip(std::move(ip)),
-      m_channelCount(channelCount),
+      // a device's claim beyond what the window can show is cut to it: combo, players and starts alike
+      m_channelCount(std::clamp(channelCount, 0, kMaxPlayers)),
       m_link(m_ip, httpPort) {
     size(758, 348);
     addControls();
@@ -291,7 +292,7 @@ void CVideoPlaySdk::preparePtz() {
 }
 
 void CVideoPlaySdk::startSelfCheck() {
-    for (int box : {kSdBox, kResetBox, kAlarm1Box, kAlarm2Box}) edit(box).text = kNotSupported;
+    showStatus(StartingStatusTexts());
     m_selfCheck = std::make_unique<SelfCheck>(m_link.endpoint(), [this, alive = m_alive, &host = host()](const StatusTexts& t) {
         host.post([this, alive, t] {
             if (*alive) showStatus(t);
@@ -448,15 +449,18 @@ void CVideoPlaySdk::onChannel() {
 void CVideoPlaySdk::onEntry(int boxId) {
     for (const auto& box : kEntryBoxes) {
         if (box.boxId != boxId) continue;
-        const std::string text = edit(boxId).text;
-        int value = typedNumber(text);
+        int value = typedNumber(edit(boxId).text);
         if (value < box.minimum || value > box.maximum) {
             messageBox(tr(box.rangeMessage.chinese, box.rangeMessage.english));
             return;
         }
         std::string channel = channelText();
-        m_link.send(box.command, box.withChannel ? &channel : nullptr, {{box.key, text}}, kEntryWhat);
-        messageBox(tr(texts::kSetSucceeded.chinese, texts::kSetSucceeded.english));
+        // the checked number, never the rest of what was typed
+        CommandParams reply;
+        bool completed = m_link.send(box.command, box.withChannel ? &channel : nullptr, {{box.key, std::to_string(value)}},
+                                     reply, kEntryWhat);
+        const texts::Choice& outcome = CameraLink::Accepted(completed, reply) ? texts::kSetSucceeded : texts::kSetFailed;
+        messageBox(tr(outcome.chinese, outcome.english));
         return;
     }
 }

@@ -22,12 +22,15 @@ public:
 
     // Sends name with "channel" = channel first (none when channel is null) and
     // the keys; the reply lands in reply. A client failure is logged under
-    // what; the caller goes on either way.
-    void send(const char* name, const std::string* channel, CommandParams keys, CommandParams& reply, const char* what);
-    void send(const char* name, const std::string* channel, CommandParams keys, const char* what) {
+    // what; the caller goes on either way. True when the exchange completed.
+    bool send(const char* name, const std::string* channel, CommandParams keys, CommandParams& reply, const char* what);
+    bool send(const char* name, const std::string* channel, CommandParams keys, const char* what) {
         CommandParams reply;
-        send(name, channel, std::move(keys), reply, what);
+        return send(name, channel, std::move(keys), reply, what);
     }
+
+    // A completed exchange whose reply has no result, or the result of success.
+    static bool Accepted(bool completed, const CommandParams& reply);
 
     // A thread of its own gets its own copy: each exchange is self-contained.
     const command::DeviceEndpoint& endpoint() const { return m_endpoint; }

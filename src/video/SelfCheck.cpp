@@ -7,6 +7,7 @@
 #include "command/HttpCommand.h"
 #include "platform/Log.h"
 #include "platform/Timing.h"
+#include "platform/ui/QuietMessages.h"
 #include "platform/ui/UiLanguage.h"
 #include "video/CameraLink.h"
 
@@ -37,6 +38,8 @@ StatusTexts StatusTextsOf(const command::CommandParams& reply) {
     return t;
 }
 
+StatusTexts StartingStatusTexts() { return {kNotSupported, kNotSupported, kNotSupported, kNotSupported}; }
+
 SelfCheck::SelfCheck(command::DeviceEndpoint endpoint, std::function<void(const StatusTexts&)> show)
     : m_endpoint(std::move(endpoint)), m_show(std::move(show)) {}
 
@@ -57,6 +60,7 @@ void SelfCheck::stop() {
 }
 
 void SelfCheck::run() {
+    platform::ui::QuietMessages quiet;  // the boxes are the report; a message box would hold the thread
     platform::WriteLog(kLogSource, __LINE__, "开启检测执行线程");
     std::unique_lock lock(m_mutex);
     while (!m_stop && m_failures < kFailuresToStop) {
@@ -64,19 +68,29 @@ void SelfCheck::run() {
         checkOnce();
         lock.lock();
         // the pause ends early when the window closes: nobody waits for a poll no one will see
-        m_wake.wait_for(lock, platform::timing().selfCheckPoll, [this] { return m_stop; });
+        m_wake.wait_for(lock, platform::timing().selfCheckPoll, [this] { return m_stop.load(); });
     }
 }
 
 void SelfCheck::checkOnce() {
     try {
         command::CommandParams reply;
-        if (!command::QueryCommand(m_endpoint, reply, kCheckCommand)) ++m_failures;
+        if (!command::QueryCommand(m_endpoint, reply, kCheckCommand, &m_stop)) ++m_failures;
+        if (m_unreachable) {
+            m_unreachable = false;
+            platform::WriteLog(kLogSource, __LINE__, "连接恢复");
+        }
         m_show(StatusTextsOf(reply));
     } catch (const std::exception&) {
-        char text[160];
-        std::snprintf(text, sizeof text, "与设备连接可能出现问题，请检查下，并重新检测\r\n%d", errno);
-        platform::WriteLog(kLogSource, __LINE__, "连接失败:%s", text);
+        if (m_stop) return;  // the window closed mid-poll
+        // the first failure in a row is logged; the boxes show no stale value as current
+        if (!m_unreachable) {
+            m_unreachable = true;
+            char text[160];
+            std::snprintf(text, sizeof text, "与设备连接可能出现问题，请检查下，并重新检测\r\n%d", errno);
+            platform::WriteLog(kLogSource, __LINE__, "连接失败:%s", text);
+        }
+        m_show(StartingStatusTexts());
     }
 }
 

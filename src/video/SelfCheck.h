@@ -1,8 +1,10 @@
 #pragma once
 // The camera's hardware status (SD card, reset key, two alarm inputs), polled
 // by a thread of its own every 300 ms while the window is open. The thread
-// ends for good after two failed polls, or when the window stops it; the
-// window waits for it, so nothing it uses goes first.
+// ends for good after two failed polls, or when the window stops it; stopping
+// cuts short the poll in flight, and the window waits for the thread, so
+// nothing it uses goes first. While the camera cannot be reached the boxes
+// show what they showed before any answer, and the log says so once.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -24,6 +26,7 @@ struct StatusTexts {
 StatusTexts StatusTextsOf(const command::CommandParams& reply);
 // What the boxes show before the first poll, in both languages.
 inline constexpr const char* kNotSupported = "版本不支持";
+StatusTexts StartingStatusTexts();
 
 class SelfCheck {
 public:
@@ -34,7 +37,7 @@ public:
     SelfCheck& operator=(const SelfCheck&) = delete;
 
     void start();
-    // Ends the thread after the exchange in progress, and waits for it.
+    // Ends the thread, the exchange in progress included, and waits for it.
     void stop();
 
     static constexpr int kFailuresToStop = 2;
@@ -46,9 +49,10 @@ private:
     command::DeviceEndpoint m_endpoint;
     std::function<void(const StatusTexts&)> m_show;
     std::atomic<int> m_failures{0};
+    bool m_unreachable = false;  // the last poll failed by an exception; poll thread only
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_stop = false;
+    std::atomic<bool> m_stop{false};  // also read by the HTTP client while it waits
     std::thread m_thread;
 };
 

@@ -36,5 +36,6 @@ std::vector<std::string> ChannelEntries(int channelCount);
 int IndexOf(const std::vector<std::string>& entries, const std::string& text);
 
 inline constexpr Choice kSetSucceeded{"设置成功!", "Set Succ"};
+inline constexpr Choice kSetFailed{"设置失败!", "Set Fail"};
 
 }  // namespace video::texts

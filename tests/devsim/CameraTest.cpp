@@ -57,11 +57,12 @@ struct SetCase {
 void PrintTo(const SetCase& c, std::ostream* os) { *os << c.set << " -> " << c.key; }
 
 const SetCase kSets[] = {
-    {"setcolorparm", {{"setcolortype", "lightness"}, {"setvalue", "77"}}, "getvideocolparam", "lightness", "77"},
+    // a colour is set as a percentage and read as its byte, rounded half up
+    {"setcolorparm", {{"setcolortype", "lightness"}, {"setvalue", "77"}}, "getvideocolparam", "lightness", "196"},
     {"setcolorparm", {{"setcolortype", "contrast"}, {"setvalue", "0"}}, "getvideocolparam", "contrast", "0"},
-    {"setcolorparm", {{"setcolortype", "staturation"}, {"setvalue", "255"}}, "getvideocolparam", "staturation", "255"},
-    {"setcolorparm", {{"setcolortype", "hue"}, {"setvalue", "12"}}, "getvideocolparam", "hue", "12"},
-    {"setcolorparm", {{"setcolortype", "shapness"}, {"setvalue", "99"}}, "getvideocolparam", "shapness", "99"},
+    {"setcolorparm", {{"setcolortype", "staturation"}, {"setvalue", "100"}}, "getvideocolparam", "staturation", "255"},
+    {"setcolorparm", {{"setcolortype", "hue"}, {"setvalue", "12"}}, "getvideocolparam", "hue", "31"},
+    {"setcolorparm", {{"setcolortype", "shapness"}, {"setvalue", "99"}}, "getvideocolparam", "shapness", "252"},
     {"setcolorparm", {{"setcolortype", "expouse"}, {"setvalue", "40000"}}, "getvideocolparam", "expourse", "40000"},
     {"setcolorparm", {{"setcolortype", "opencloseexpouse"}, {"setvalue", "1"}}, "getvideocolparam", "AESwitch", "1"},
     {"setAWBGain", {{"awbtype", "0"}, {"setvalue", "100"}}, "getawbgain", "awbR", "100"},
@@ -134,7 +135,7 @@ TEST_F(DevsimCamera, RefusesWhatItCannotStoreAndKeepsItsState) {
     };
     const Refused refused[] = {
         {"setcolorparm", {{"setcolortype", "brightness"}, {"setvalue", "5"}}},
-        {"setcolorparm", {{"setcolortype", "lightness"}, {"setvalue", "256"}}},
+        {"setcolorparm", {{"setcolortype", "lightness"}, {"setvalue", "101"}}},
         {"setcolorparm", {{"setcolortype", "lightness"}}},
         {"setAWBGain", {{"awbtype", "3"}, {"setvalue", "100"}}},
         {"setvideoparam", {{"videoMode", "1"}}},

@@ -38,6 +38,12 @@ json SettingsLab::searchUntil(const std::function<bool(const json& rows)>& done)
     return testsupport::SearchUntil(*m_session, done);
 }
 
+std::vector<std::string> SettingsLab::searchOptions() const {
+    auto options = testsupport::LoopbackSearchOptions(*m_sim, 1.0);
+    options.resize(options.size() - 2);  // the caller chooses its timing
+    return options;
+}
+
 int SettingsLab::rowOf(std::size_t device) {
     json rows = m_session->state(1000).at("rows");
     for (std::size_t r = 0; r < rows.size(); ++r)

@@ -54,6 +54,8 @@ public:
     std::string caption();
     // Searches again and returns the rows.
     json search();
+    // The discovery options that find this lab's devices (for a devmgr command of a test's own).
+    std::vector<std::string> searchOptions() const;
     // Searches until done(rows) holds; see testsupport::SearchUntil.
     json searchUntil(const std::function<bool(const json& rows)>& done);
 

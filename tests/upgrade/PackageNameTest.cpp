@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"__5.1.0373_S", kApp, true, "", ""},
                     NameCase{"HW10_K22_5.1.0373", kApp, false},
                     NameCase{"HW10_5.1.0373_A", kApp, false},
-                    NameCase{"", kKernel, false}));
+                    NameCase{"", kKernel, false},
+                    // the name goes into a request line: nothing that could break or extend it
+                    NameCase{"HW 10_K22_5.1.0373_A", kApp, false},
+                    NameCase{"HW\r\nX-Injected: 1\r\n_K22_5.1.0373_A", kApp, false},
+                    NameCase{"HW10_K\t22_5.1.0373_F", kKernel, false},
+                    NameCase{"HW10\x01_K22_5.1.0373_F", kKernel, false},
+                    NameCase{"HW10_K22\x7f_5.1.0373_F", kKernel, false},
+                    NameCase{"\xe7\xa1\xac\xe4\xbb\xb6_K22_5.1.0373_A", kApp, true, "\xe7\xa1\xac\xe4\xbb\xb6", "K22"}));
 
 TEST(AppVersionText, DigitsWithDotsAtPositionsOneAndThree) {
     EXPECT_TRUE(upgrade::IsAppVersionText("5.1.0373"));

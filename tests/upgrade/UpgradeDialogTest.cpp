@@ -48,6 +48,9 @@ TEST(UpgradeButtons, RefuseBeforeAnyDeviceIsContacted) {
         {kAppButton, "HW10_K22_5.1.0373_F", 10, "Version or Length Error"},
         {kAppButton, "HW10_K22_5.1.373_A", 10, "Version or Length Error"},
         {kKernelButton, "HW10_K22_5.1.0373_F", 0, "Get File Attribute Fail"},
+        // the name goes into the request line: a blank or a control character could break it
+        {kKernelButton, "HW 10_K22_5.1.0373_F", 10, "Update File Error"},
+        {kAppButton, "HW10_K\r\n22_5.1.0373_A", 10, "Version or Length Error"},
     };
     for (const auto& c : cases) {
         std::string path = lab.writePackage(c.name, c.size);

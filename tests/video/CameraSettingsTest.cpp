@@ -187,11 +187,15 @@ struct EntryCase {
     bool accepted;
     const char* command;
     const char* key;
+    const char* sent = nullptr;  // the value sent; null: the text as typed
 };
 
 const EntryCase kEntries[] = {
     {kBitRate, "0", false, "", ""},           {kBitRate, "2001", false, "", ""},
-    {kBitRate, "2000", true, "setBitRate", "bitRate"}, {kBitRate, " +5x", true, "setBitRate", "bitRate"},
+    {kBitRate, "2000", true, "setBitRate", "bitRate"}, {kBitRate, " +5x", true, "setBitRate", "bitRate", "5"},
+    // the checked number goes out, never what follows it
+    {kBitRate, "100&bitRate=99999&channel=1", true, "setBitRate", "bitRate", "100"},
+    {kKeyFrame, "  +64", true, "setkeyframe", "keyframe", "64"},
     {kKeyFrame, "29", false, "", ""},         {kKeyFrame, "129", false, "", ""},
     {kKeyFrame, "30", true, "setkeyframe", "keyframe"}, {kKeyFrame, "128", true, "setkeyframe", "keyframe"},
     {kFrameRate, "31", false, "", ""},        {kFrameRate, "-1", false, "", ""},
@@ -218,7 +222,7 @@ TEST(CameraSettings, EntryBoxesSendOnEnterWithinTheirRangesAndEnterNeverCloses) 
         EXPECT_EQ(shown, (Messages{"Set Succ"}));
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].name, e.command);
-        EXPECT_EQ(sent[0].params, (Params{{"channel", "0"}, {e.key, e.text}}));
+        EXPECT_EQ(sent[0].params, (Params{{"channel", "0"}, {e.key, e.sent ? e.sent : e.text}}));
     }
     // the hidden switch value goes without a channel
     lab.session().send({{"op", "set_text"}, {"id", kPsKeyValue}, {"text", "300"}, {"force", true}});
@@ -237,6 +241,62 @@ TEST(CameraSettings, EntryBoxesSendOnEnterWithinTheirRangesAndEnterNeverCloses) 
         EXPECT_EQ(SentCommands(lab, 0).size(), before);
     }
     EXPECT_EQ(lab.session().send({{"op", "dialog"}}).reply.value("class", ""), "CVideoPlaySdk");
+}
+
+// "Set Succ" only when the camera took the value: the exchange completed and
+// the reply's result, where it has one, says so.
+struct EntryOutcome {
+    const char* what;
+    std::size_t camera;
+    int box;
+    const char* text;
+    Messages shown;
+};
+
+TEST(CameraSettings, EntryBoxesSaySetSuccOnlyWhenTheCameraTookTheValue) {
+    SettingsLab lab({Camera(1, json::object(), {{"setkeyframe", {{"result", "20000"}}}},
+                           {{"http_fault", {{"status", 500}, {"only", {"setFrate"}}}}}),
+                     Camera(1, json::object(), {{"setFrate", json::object()}},
+                           {{"http_fault", {{"close", true}, {"only", {"setBitRate"}}}}})});
+    const EntryOutcome cases[] = {
+        {"status 500", 0, kFrameRate, "20", {"POST出错，错误码：500", "Set Fail"}},
+        {"result other than 10000", 0, kKeyFrame, "64", {"Set Fail"}},
+        {"taken", 0, kBitRate, "100", {"Set Succ"}},
+        {"connection dropped", 1, kBitRate, "300", {"Set Fail"}},
+        {"a reply without result", 1, kFrameRate, "20", {"Set Succ"}},
+    };
+    std::size_t open = 99;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (open != c.camera) {
+            if (open != 99) CloseVideo(lab);
+            OpenVideo(lab, c.camera);
+            open = c.camera;
+        }
+        lab.setText(c.box, c.text);
+        std::size_t before = SentCommands(lab, c.camera).size();
+        EXPECT_EQ(Key(lab, c.box).messages(), c.shown);
+        EXPECT_EQ(SentSince(lab, c.camera, before).size(), 1u);
+    }
+    CloseVideo(lab);
+    EXPECT_EQ(LogCount(lab, "ReleasedcaptureSliderExposure Unknow Exception occur!::"), 1);
+}
+
+// The window sends a colour as its slider's percentage and reads the camera's
+// 0-255 value back: the camera converts, so a set value comes back as set.
+TEST(CameraSettings, AColourSetIsReadBackAsSet) {
+    SettingsLab lab({Camera(2)});
+    OpenVideo(lab, 0);
+    const std::pair<int, const char*> kSet[] = {{0, "0"}, {1, "3"}, {50, "128"}, {99, "252"}, {100, "255"}};
+    for (const auto& [percent, stored] : kSet) {
+        SCOPED_TRACE(percent);
+        for (int id : {kBrightness, kContrast, kSaturation, kHue, kSharpness}) Slide(lab, id, percent);
+        EXPECT_EQ(CameraJournal(lab, 0).at("channels").at("0").at("lightness"), stored);
+        lab.select(kChannel, 1);
+        lab.select(kChannel, 0);  // the re-read
+        for (int id : {kBrightness, kContrast, kSaturation, kHue, kSharpness}) EXPECT_EQ(lab.state(id).at("pos"), percent) << id;
+    }
+    CloseVideo(lab);
 }
 
 TEST(CameraSettings, ResetToDefaultsRunsInTheBusyDialogAndRereads) {

@@ -92,14 +92,31 @@ TEST(SelfCheck, StopsAfterTheSecondFailedPollOnePauseAfterTheFirst) {
     CloseVideo(lab);
 }
 
-TEST(SelfCheck, AnUnreachableCameraIsLoggedAndNotCountedAsAFailure) {
-    // the camera drops every poll: the client fails, the thread logs it and goes on
-    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}}}})});
+TEST(SelfCheck, AnUnreachableCameraShowsNoStaleStatusAndIsLoggedOnceEachWay) {
+    // polls 3 to 12 are cut off, the camera answers before and after; at real
+    // timing (300 ms between polls) the four boxes are read well within one pause
+    SettingsLab lab({Camera(1, json::object(), json::object(),
+                            {{"http_fault", {{"close", true}, {"only", {"sdcheck"}}, {"after", 2}, {"times", 10}}}})},
+                    1.0);
+    const std::vector<std::string> answered = {"Insert", "UP", "UP", "DOWN"};
+    auto boxes = [&] {
+        std::vector<std::string> shown;
+        for (int box : {kSd, kReset, kAlarm1, kAlarm2}) shown.push_back(lab.state(box).at("text"));
+        return shown;
+    };
+    const std::string failed = "连接失败:与设备连接可能出现问题，请检查下，并重新检测";
     OpenVideo(lab, 0);
-    // once the fourth poll is out, the third one's failure is in the log
-    EXPECT_GE(WaitForPolls(lab, 0, 4), 4u);
-    EXPECT_GE(LogCount(lab, "连接失败:与设备连接可能出现问题，请检查下，并重新检测"), 3);
-    EXPECT_EQ(lab.state(kSd).at("text"), "版本不支持");  // the boxes keep their texts
+    WaitForPolls(lab, 0, 2);
+    EXPECT_EQ(boxes(), answered);
+    // failing: the boxes show what they showed before any answer
+    EXPECT_GE(WaitForPolls(lab, 0, 6), 6u);
+    EXPECT_EQ(boxes(), std::vector<std::string>(4, "版本不支持"));
+    EXPECT_EQ(LogCount(lab, failed), 1);
+    // answered again: current values, one entry for the recovery
+    EXPECT_GE(WaitForPolls(lab, 0, 14), 14u);
+    EXPECT_EQ(boxes(), answered);
+    EXPECT_EQ(LogCount(lab, failed), 1);
+    EXPECT_EQ(LogCount(lab, "连接恢复"), 1);
     CloseVideo(lab);
 }
 

@@ -29,6 +29,8 @@ const GridCase kGrids[] = {
     {9, 9, {100, 10, 313, 170}, {526, 330, 739, 490}, 9},
     {10, 16, {100, 10, 260, 130}, {580, 370, 740, 490}, 10},
     {17, 16, {100, 10, 260, 130}, {580, 370, 740, 490}, 16},
+    // whatever a device claims, the window shows the 16 channels it can
+    {2147483647, 16, {100, 10, 260, 130}, {580, 370, 740, 490}, 16},
 };
 
 TEST(VideoWindow, GridsStartOnlyExistingChannelsAndCloseStopsEachOnce) {
@@ -41,7 +43,7 @@ TEST(VideoWindow, GridsStartOnlyExistingChannelsAndCloseStopsEachOnce) {
         int startsBefore = LogCount(lab, "Start Video SUCC!!"), stopsBefore = LogCount(lab, "StopPlay SUCC!!");
         OpenVideo(lab, d);
         std::vector<std::string> entries;
-        for (int c = 0; c < g.channels; ++c) entries.push_back(std::to_string(c));
+        for (int c = 0; c < std::min(g.channels, 16); ++c) entries.push_back(std::to_string(c));
         EXPECT_EQ(lab.state(kChannelCombo).at("items"), json(entries));
 
         json hidden = lab.state(kHiddenPlayer);
@@ -182,6 +184,23 @@ TEST(VideoWindow, ClosingWhileTheSelfCheckWaitsOnASlowCameraEndsWithThatExchange
     std::size_t polls = SelfCheckPolls(lab, 0).size();
     Wait(lab, 200);
     EXPECT_EQ(SelfCheckPolls(lab, 0).size(), polls);
+}
+
+// At real timing, with the camera holding its self-check reply for two
+// minutes: closing stops the poll where it waits, so the program answers at once.
+TEST(VideoWindow, ClosingMidPollAnswersWithinASecondAtRealTiming) {
+    SettingsLab lab({Camera(1, json::object(), json::object(), {{"http_fault", {{"delay_ms", 120000}, {"only", {"sdcheck"}}}}})},
+                    1.0);
+    OpenVideo(lab, 0);
+    ASSERT_EQ(WaitForPolls(lab, 0, 1), 1u);
+    Wait(lab, 300);  // the poll waits on the camera
+    auto started = std::chrono::steady_clock::now();
+    auto closed = CloseVideo(lab);
+    ASSERT_FALSE(closed.eventsOf("dialog").empty());
+    EXPECT_EQ(lab.session().send({{"op", "dialog"}}).reply.value("class", ""), "CVantrelDlg");
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_EQ(SelfCheckPolls(lab, 0).size(), 1u);
 }
 
 }  // namespace

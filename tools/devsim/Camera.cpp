@@ -15,6 +15,7 @@ constexpr const char* kChannel = "channel";
 constexpr const char* kSetValue = "setvalue";
 constexpr const char* kColourDefault = "setcolordefault";
 constexpr int kByteMax = 255;
+constexpr int kPercentMax = 100;
 constexpr int kPresetMax = 255;
 constexpr int kTracks = 16;
 
@@ -207,7 +208,12 @@ std::optional<Params> Camera::handle(const std::string& name, const Params& requ
         const std::string* value = find(request, kSetValue);
         auto key = selector ? set->second.keys.find(*selector) : set->second.keys.end();
         if (!value || key == set->second.keys.end()) return reply(kRefused);
-        if (kByteValued.count(key->second) && !numberIn(*value, 0, kByteMax)) return reply(kRefused);
+        if (kByteValued.count(key->second)) {
+            // a colour is set as a percentage and kept (and reported) as a byte
+            if (!numberIn(*value, 0, kPercentMax)) return reply(kRefused);
+            state[key->second] = std::to_string((std::atoi(value->c_str()) * kByteMax + kPercentMax / 2) / kPercentMax);
+            return reply(kOk);
+        }
         state[key->second] = *value;
         return reply(kOk);
     }

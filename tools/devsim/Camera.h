@@ -2,7 +2,9 @@
 // The IP camera behind a simulated device: image and encoding settings per
 // channel, pan/tilt/zoom with presets and cruise tracks, and the hardware
 // self-check. What a set stores is what the next read of that channel
-// answers, verbatim (a colour set of 50 reads back as 50). Its lab entry:
+// answers, verbatim, except the colours (lightness, contrast, staturation,
+// hue, shapness): they are set as a percentage 0-100 and kept and reported as
+// the byte 0-255 (a set of 50 reads back as 128). Its lab entry:
 //
 //   "command": {"state": {"camera": {
 //       "defaults": {"lightness": "128", "expourse": "2500", "mode": "2", ...},

@@ -31,7 +31,11 @@ constexpr Command kCommands[] = {
     {"query", "query HOST PORT NAME                 query a command without parameters, print the reply", RunQueryCommand},
     {"tcp", "tcp HOST PORT CODE [KEY=VALUE...]    one numbered command over TCP, print the reply", RunTcpCommand},
     {"upload", "upload HOST PORT FILE --app|--kernel  upload an application package or a kernel image", RunUploadCommand},
-    {"upgrade", "upgrade --app|--kernel FILE HOST:PORT[@VERSION]...   upgrade many devices at once, one JSON line per status", RunUpgradeCommand},
+    {"upgrade", "upgrade --app|--kernel FILE HOST:PORT[@VERSION]... [--verify[=SECONDS]]\n"
+                "                                              upgrade many devices at once, one JSON line per status; a port-80\n"
+                "                                              device without @VERSION is version-checked first; --verify searches\n"
+                "                                              until each device reports the package's version (default 300 s)",
+     RunUpgradeCommand},
     {"log", "log HOST PORT OUT                    download the device's log into OUT", RunLogCommand},
     {"export", "export HOST PORT OUT --kind N        export a file of the device (2 log, 4 personnel, 5 attendance)", RunExportCommand},
     {"records", "records HOST PORT --mac MAC [--from DATE --to DATE] [--cards LIST] --out PATH [--personnel]\n"

@@ -3,12 +3,15 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/ui/QuietMessages.h"
 
 namespace platform::ui {
 namespace {
 
 std::mutex g_mutex;
 MessageHook g_hook;
+
+void toLog(const std::string& text) { WriteLog("platform\\MessageHook", __LINE__, "%s", text.c_str()); }
 
 }  // namespace
 
@@ -19,6 +22,7 @@ MessageHook SetMessageHook(MessageHook hook) {
 }
 
 void ShowMessage(const std::string& text) {
+    if (QuietMessages::active()) return toLog(text);
     MessageHook hook;
     {
         std::lock_guard lock(g_mutex);
@@ -28,7 +32,7 @@ void ShowMessage(const std::string& text) {
     if (hook)
         hook(text);
     else
-        WriteLog("platform\\MessageHook", __LINE__, "%s", text.c_str());
+        toLog(text);
 }
 
 }  // namespace platform::ui

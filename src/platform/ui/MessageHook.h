@@ -12,8 +12,9 @@ using MessageHook = std::function<void(const std::string& text)>;
 // Installs hook for the whole process and returns the one it replaces.
 MessageHook SetMessageHook(MessageHook hook);
 
-// Shows text through the installed hook; with none installed the text goes to
-// the log, so that nothing a transport reports is lost. Safe from any thread.
+// Shows text through the installed hook; with none installed, or on a thread
+// that holds QuietMessages, the text goes to the log, so that nothing a
+// transport reports is lost. Safe from any thread.
 void ShowMessage(const std::string& text);
 
 }  // namespace platform::ui
