@@ -1,6 +1,7 @@
 #include "media/StreamClient.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,17 +19,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The part of stop() spent waiting for the decoding thread; past it the thread is left to finish alone.
-constexpr std::chrono::milliseconds kStopWait{150};
+// How long the program's exit waits for decoding threads still closing their connections.
+constexpr std::chrono::milliseconds kExitWait{500};
 // The span over which frames per second are counted.
 constexpr std::chrono::milliseconds kRateWindow{1000};
 
-void quietLibraries() {
+// Decoding threads still running, so that the program's exit lets them close their connections
+// instead of tearing the libraries down under them.
+struct RunningThreads {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+RunningThreads& runningThreads() {
+    static auto* threads = new RunningThreads;  // never destroyed: threads may end after static destruction began
+    return *threads;
+}
+
+void waitForRunningThreads() {
+    auto& threads = runningThreads();
+    std::unique_lock lock(threads.mutex);
+    threads.done.wait_for(lock, kExitWait, [&] { return threads.count == 0; });
+}
+
+void prepareLibraries() {
     static std::once_flag once;
-    // The reasons reach the user as states; the libraries' own chatter would only clutter standard error.
     std::call_once(once, [] {
+        // The reasons reach the user as states; the libraries' own chatter would only clutter standard error.
         av_log_set_level(AV_LOG_QUIET);
         avformat_network_init();
+        std::atexit(waitForRunningThreads);
     });
 }
 
@@ -59,7 +80,6 @@ struct StreamClient::Shared {
     std::condition_variable changed;
     StreamStatus status;
     bool started = false;
-    bool finished = false;
     std::uint64_t frames = 0;  // decoding thread only
     Clock::time_point rateStart;
     std::uint64_t rateFrames = 0;
@@ -67,6 +87,7 @@ struct StreamClient::Shared {
 
 void StreamClient::Shared::setState(StreamState state, std::string error) {
     std::lock_guard lock(mutex);
+    if (stopping) return;  // a stopped client says so, whatever its thread still finishes
     status.state = state;
     status.error = std::move(error);
     if (state != StreamState::Playing) status.fps = 0;
@@ -76,15 +97,18 @@ void StreamClient::Shared::frameDecoded(const AVFrame& frame, Clock::time_point 
     ++frames;
     slot.put(&frame, frames, decodedAt);
     std::lock_guard lock(mutex);
+    if (stopping) return;
+    status.frames = frames;
+    status.width = frame.width;
+    status.height = frame.height;
     if (status.state != StreamState::Playing) {
+        // the first frame opens the span over which the rate is counted
         status.state = StreamState::Playing;
         status.error.clear();
         rateStart = decodedAt;
         rateFrames = 0;
+        return;
     }
-    status.frames = frames;
-    status.width = frame.width;
-    status.height = frame.height;
     ++rateFrames;
     const auto span = decodedAt - rateStart;
     if (span >= kRateWindow) {
@@ -111,8 +135,6 @@ void StreamClient::Shared::run() {
     status.state = StreamState::Failed;
     status.error = "stopped";
     status.fps = 0;
-    finished = true;
-    changed.notify_all();
 }
 
 StreamClient::StreamClient(std::string url, StreamLimits limits)
@@ -129,25 +151,36 @@ void StreamClient::start() {
         std::lock_guard lock(m_shared->mutex);
         if (m_shared->started && !m_shared->stopping) return;  // already running
     }
-    quietLibraries();
+    prepareLibraries();
     // A fresh state for each run: a thread left finishing an earlier run keeps its own.
     auto shared = std::make_shared<Shared>(m_url, m_limits);
     shared->status.url = m_url;
     shared->status.state = StreamState::Connecting;
     shared->started = true;
     m_shared = shared;
-    std::thread([shared] { shared->run(); }).detach();
+    {
+        std::lock_guard lock(runningThreads().mutex);
+        ++runningThreads().count;
+    }
+    std::thread([shared] {
+        shared->run();
+        auto& threads = runningThreads();
+        std::lock_guard lock(threads.mutex);
+        --threads.count;
+        threads.done.notify_all();
+    }).detach();
 }
 
+// Only tells the thread: every blocking call it makes checks the flag, so it lets go of the
+// connection within moments, and a window closing many players at once waits for none of them.
 void StreamClient::stop() {
-    auto shared = m_shared;
-    {
-        std::unique_lock lock(shared->mutex);
-        if (!shared->started || shared->stopping) return;
-        shared->stopping = true;
-        shared->changed.notify_all();
-        shared->changed.wait_for(lock, kStopWait, [&] { return shared->finished; });
-    }
+    std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->started || m_shared->stopping) return;
+    m_shared->stopping = true;
+    m_shared->status.state = StreamState::Failed;
+    m_shared->status.error = "stopped";
+    m_shared->status.fps = 0;
+    m_shared->changed.notify_all();
 }
 
 StreamStatus StreamClient::status() const {

@@ -49,7 +49,7 @@ public:
 
     // Starts decoding (again); a started client retries a failed stream until stopped.
     void start();
-    // Returns within 200 ms whatever the server does; the connection is closed.
+    // Returns at once whatever the server does; the decoding thread closes the connection moments later.
     void stop();
 
     StreamStatus status() const;

@@ -94,8 +94,17 @@ std::string StreamSession::run(const FrameSink& sink) {
         return code == AVERROR_EXIT ? timeoutReason() : StreamErrors::describe(code);
     };
 
-    result = avformat_find_stream_info(input.get(), nullptr);
-    if (result < 0) return failure(result);
+    // The stream's description names the codec (RTSP's SDP, the MJPEG parts): probing it further
+    // would only hold back the first picture by the probe's duration.
+    bool described = false;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* parameters = input->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id != AV_CODEC_ID_NONE) described = true;
+    }
+    if (!described) {
+        result = avformat_find_stream_info(input.get(), nullptr);
+        if (result < 0) return failure(result);
+    }
     const AVCodec* codec = nullptr;
     const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (video < 0) return video == AVERROR_DECODER_NOT_FOUND ? failure(video) : "no video in the stream";
