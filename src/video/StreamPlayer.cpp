@@ -1,9 +1,9 @@
-#include "media/StreamPlayer.h"
+#include "video/StreamPlayer.h"
 
 #include "media/StreamAddress.h"
 #include "media/StreamTiming.h"
 
-namespace media {
+namespace video {
 
 StreamPlayer::StreamPlayer(platform::ui::PlayerPanel& panel, std::string urlTemplate, PanelStreams& streams)
     : m_panel(panel), m_recorder(panel), m_template(std::move(urlTemplate)), m_streams(streams) {}
@@ -13,8 +13,8 @@ StreamPlayer::~StreamPlayer() { closeStream(); }
 int StreamPlayer::start() {
     const int result = m_recorder.start();
     closeStream();
-    m_client = std::make_shared<StreamClient>(StreamAddress::expand(m_template, m_panel.deviceAddress, m_panel.channel),
-                                              StreamTiming());
+    const std::string url = media::StreamAddress::expand(m_template, m_panel.deviceAddress, m_panel.channel);
+    m_client = std::make_shared<media::StreamClient>(url, media::StreamTiming());
     m_client->start();
     m_streams[&m_panel] = m_client;
     return result;
@@ -32,4 +32,4 @@ void StreamPlayer::closeStream() {
     m_streams.erase(&m_panel);
 }
 
-}  // namespace media
+}  // namespace video
