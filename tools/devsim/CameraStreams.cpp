@@ -50,21 +50,27 @@ struct ClipFeed {
     std::chrono::nanoseconds interval;
     std::size_t next = 0;
     Clock::time_point start{};
+    GstClockTime firstPts = 0;
 };
 
 void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
     auto* feed = static_cast<ClipFeed*>(data);
     auto now = Clock::now();
-    if (feed->next == 0 || now - (feed->start + feed->next * feed->interval) > kResyncBehind)
-        feed->start = now - feed->next * feed->interval;
-    std::this_thread::sleep_until(feed->start + feed->next * feed->interval);
-    GstBuffer* frame = feed->clip->frame(feed->next);
-    GstClockTime running = GST_CLOCK_TIME_NONE;
-    if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
-        running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
-        gst_object_unref(clock);
+    auto sent = feed->interval * static_cast<long>(feed->next);  // signed: "behind" may be negative
+    bool resync = feed->next == 0 || now - (feed->start + sent) > kResyncBehind;
+    if (resync) feed->start = now - sent;
+    std::this_thread::sleep_until(feed->start + sent);
+    if (resync) {
+        // the pipeline's running time now is this frame's time; the rest follow at exact steps
+        GstClockTime running = 0;
+        if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
+            running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
+            gst_object_unref(clock);
+        }
+        feed->firstPts = running - static_cast<GstClockTime>(sent.count());
     }
-    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = running;
+    GstBuffer* frame = feed->clip->frame(feed->next);
+    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = feed->firstPts + static_cast<GstClockTime>(sent.count());
     GST_BUFFER_DURATION(frame) = static_cast<GstClockTime>(feed->interval.count());
     if (feed->journalFrames)
         feed->journal->record("rtsp_frame", feed->device, feed->path, feed->local,
