@@ -46,7 +46,9 @@ StreamSession::StreamSession(const std::string& url, const StreamLimits& limits,
 int StreamSession::interrupted(void* opaque) {
     auto* self = static_cast<StreamSession*>(opaque);
     if (self->m_stopping.load(std::memory_order_relaxed) && !self->m_closing) return 1;
-    return Clock::now() > self->m_deadline ? 1 : 0;
+    if (Clock::now() <= self->m_deadline) return 0;
+    self->m_timedOut = true;
+    return 1;
 }
 
 std::string StreamSession::timeoutReason() const {
@@ -58,6 +60,7 @@ std::string StreamSession::run(const FrameSink& sink) {
     m_deadline = Clock::now() + m_limits.open;
     m_gotFrame = false;
     m_closing = false;
+    m_timedOut = false;
 
     // Closing sends the server its goodbye (RTSP TEARDOWN) under a short bound of its own.
     auto closeInput = [this](AVFormatContext* context) {
@@ -85,13 +88,14 @@ std::string StreamSession::run(const FrameSink& sink) {
     if (result < 0) {
         // a failed open has freed the context already
         if (m_stopping) return "stopped";
-        return result == AVERROR_EXIT ? timeoutReason() : StreamErrors::describe(result);
+        return m_timedOut ? timeoutReason() : StreamErrors::describe(result);
     }
     input.reset(opened);
 
+    // The demuxers report an interrupted read as whatever went wrong next (RTSP: invalid data).
     auto failure = [this](int code) {
         if (m_stopping) return std::string("stopped");
-        return code == AVERROR_EXIT ? timeoutReason() : StreamErrors::describe(code);
+        return m_timedOut ? timeoutReason() : StreamErrors::describe(code);
     };
 
     // The stream's description names the codec (RTSP's SDP, the MJPEG parts): probing it further

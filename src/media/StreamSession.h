@@ -35,6 +35,7 @@ private:
     Clock::time_point m_deadline;
     bool m_gotFrame = false;
     bool m_closing = false;
+    bool m_timedOut = false;  // the interrupt ended a call at the deadline
 };
 
 }  // namespace media
