@@ -154,8 +154,9 @@ TEST(VideoStream, PlayersPlayTheirChannelsLoseAStoppedServerAndPlayAgain) {
         for (int p = 0; p < 4; ++p) {
             json s = stream(lab, p);
             EXPECT_NE(s.at("state"), "playing") << p;
+            // the dropped connection ends the stream; the retries find nothing listening
             if (s.at("state") == "failed") {
-                EXPECT_NE(s.at("error"), "");
+                EXPECT_TRUE(s.at("error") == "stream ended" || s.at("error") == "connection refused") << s.dump();
             }
         }
         Wait(lab, 100);
