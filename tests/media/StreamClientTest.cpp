@@ -105,7 +105,7 @@ TEST(StreamClient, PlaysKeepsOnlyTheNewestFrameAndStopsAtOnce) {
 }
 
 TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
-    Camera silent({{"fault", {{"silent", true}}}});
+    Camera silent(nlohmann::json{{"fault", {{"silent", true}}}});
     Camera camera;
     struct Case {
         const char* name;
