@@ -41,7 +41,8 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         const std::string& name = args[i];
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
-                          name == "--timeout-scale" || name == "--program-dir" || name == "--log-file";
+                          name == "--timeout-scale" || name == "--program-dir" || name == "--log-file" ||
+                          name == "--stream-url";
         if (!takesValue) {
             rest.push_back(name);
             continue;
@@ -76,6 +77,9 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
             options.programDir = value;
         } else if (name == "--log-file") {
             options.logPath = value;
+        } else if (name == "--stream-url") {
+            ok = !value.empty();
+            options.streamUrl = value;
         }
         if (!ok) {
             error = "bad value for " + name + ": " + value;
@@ -96,7 +100,9 @@ const char* CommonOptionsHelp() {
            "  --timing-scale F        multiply every wait by F [1.0]\n"
            "  --timeout-scale F       multiply the time-outs for a device's answer by F instead [the timing scale]\n"
            "  --program-dir DIR       program folder (Timer.ini, per-device folders)\n"
-           "  --log-file PATH         log file [Log.txt in the current directory]\n";
+           "  --log-file PATH         log file [Log.txt in the current directory]\n"
+           "  --stream-url TEMPLATE   a camera's stream address; {ip}, {channel} (0-based), {channel1} (1-based)\n"
+           "                          [stream_url in [video] of ~/.config/devmgr/devmgr.ini, else rtsp://{ip}:554/ch{channel}]\n";
 }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     }
     QApplication application(argc, argv);
     application.setApplicationDisplayName("设备管理工具");
-    QtHost host;
+    QtHost host(media::StreamAddress::chooseTemplate(options.streamUrl));
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {
