@@ -24,6 +24,9 @@ constexpr const char* kClipCaps = "video/x-h264,stream-format=byte-stream,alignm
 constexpr auto kResyncBehind = std::chrono::seconds(1);
 // Sessions of clients gone without TEARDOWN (UDP) are swept this often.
 constexpr unsigned kSessionSweepSeconds = 2;
+// Each connection on a thread of its own, so that sixteen clients opening at
+// once have their pipelines made side by side rather than one after another.
+constexpr int kConnectionThreads = 64;
 
 std::string peerOf(GstRTSPClient* client) {
     GstRTSPConnection* conn = gst_rtsp_client_get_connection(client);
@@ -96,9 +99,11 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
       m_journal(journal),
       m_context(context),
       m_port(m_config.port) {
+    m_endpoint = m_address + ":" + std::to_string(m_port);
     if (m_config.fault.refuse) return;
     if (m_config.fault.silent) {
         m_held = std::make_unique<HeldPort>(m_address, m_port, journal, context);
+        m_endpoint = m_held->endpoint();
         return;
     }
     m_server = gst_rtsp_server_new();
@@ -106,6 +111,9 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
     gst_rtsp_server_set_service(m_server, std::to_string(m_port).c_str());
     for (int ch = 0; ch < m_channels; ++ch) addChannel(ch);
     g_signal_connect(m_server, "client-connected", G_CALLBACK(onClientConnected), this);
+    GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(m_server);
+    gst_rtsp_thread_pool_set_max_threads(threads, kConnectionThreads);
+    g_object_unref(threads);
     listen();
     GSource* sweep = g_timeout_source_new_seconds(kSessionSweepSeconds);
     g_source_set_callback(sweep, G_SOURCE_FUNC(+[](gpointer pool) -> gboolean {
@@ -115,6 +123,7 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
                           gst_rtsp_server_get_session_pool(m_server), g_object_unref);
     g_source_attach(sweep, m_context);
     m_timers.push_back(sweep);
+    m_endpoint = m_address + ":" + std::to_string(m_port);
 }
 
 CameraStreams::~CameraStreams() {
@@ -129,9 +138,7 @@ CameraStreams::~CameraStreams() {
     if (m_server) g_object_unref(m_server);
 }
 
-std::string CameraStreams::endpoint() const {
-    return m_held ? m_held->endpoint() : m_address + ":" + std::to_string(m_port);
-}
+std::string CameraStreams::endpoint() const { return m_endpoint; }
 
 std::string CameraStreams::pictureLaunch(int channel) const {
     Rgb c = ChannelColour(channel);
@@ -177,7 +184,7 @@ void CameraStreams::listen() {
     if (!m_listening) {
         std::string why = error ? error->message : "unknown error";
         g_clear_error(&error);
-        throw std::runtime_error("cannot listen on " + endpoint() + ": " + why);
+        throw std::runtime_error("cannot listen on " + m_address + ":" + std::to_string(m_port) + ": " + why);
     }
     g_source_attach(m_listening, m_context);
     // port 0 resolved once, so that coming back after a stop uses the same port
@@ -215,6 +222,7 @@ void CameraStreams::after(int ms, void (CameraStreams::*what)()) {
                           }),
                           new Call{this, what}, [](gpointer p) { delete static_cast<Call*>(p); });
     g_source_attach(t, m_context);
+    std::lock_guard lock(m_timersMutex);
     m_timers.push_back(t);
 }
 
@@ -236,8 +244,7 @@ int CameraStreams::onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c)
     const char* method = ctx->request ? gst_rtsp_method_as_text(ctx->method) : "?";
     std::string path = ctx->uri && ctx->uri->abspath ? ctx->uri->abspath : "";
     self->m_journal.record("rtsp", self->m_address, c->peer, self->endpoint(), std::string(method) + " " + path);
-    if (ctx->method == GST_RTSP_PLAY && !self->m_played) {
-        self->m_played = true;
+    if (ctx->method == GST_RTSP_PLAY && !self->m_played.exchange(true)) {
         const StreamFault& f = self->m_config.fault;
         if (f.stopAfterMs >= 0) self->after(f.stopAfterMs, &CameraStreams::stop);
         if (f.stopAfterMs >= 0 && f.downMs >= 0) self->after(f.stopAfterMs + f.downMs, &CameraStreams::resume);

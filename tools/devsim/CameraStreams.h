@@ -5,7 +5,9 @@
 // lab's pre-encoded clip); any other path is answered 404. Every connection
 // is journalled as proto "rtsp", from the peer to the server's address, bytes
 // "open" / "close", and each request between as "METHOD /path".
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     // "ADDR:PORT" with the port bound.
     std::string endpoint() const;
 
+    // Connections are served on threads of their own; the callbacks below
+    // touch only the journal, the endpoint (fixed once bound) and what is locked.
+
     // On the context's thread only: stop drops every connection and closes
     // the port (connection refused) until resume listens on it again.
     void stop();
@@ -67,12 +72,14 @@ private:
     Journal& m_journal;
     GMainContext* m_context;
     int m_port = 0;
+    std::string m_endpoint;
     GstRTSPServer* m_server = nullptr;
     GSource* m_listening = nullptr;
     std::unique_ptr<HeldPort> m_held;
     std::vector<std::unique_ptr<Channel>> m_mounted;
+    std::mutex m_timersMutex;
     std::vector<GSource*> m_timers;
-    bool m_played = false;
+    std::atomic<bool> m_played{false};
 };
 
 }  // namespace devsim
