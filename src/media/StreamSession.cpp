@@ -15,12 +15,6 @@ namespace {
 // What a closing connection may still spend telling the server goodbye.
 constexpr std::chrono::milliseconds kGoodbye{50};
 
-std::string seconds(std::chrono::milliseconds limit) {
-    const auto count = limit.count();
-    if (count % 1000 == 0) return std::to_string(count / 1000) + " s";
-    return std::to_string(count) + " ms";
-}
-
 }  // namespace
 
 StreamSession::StreamSession(const std::string& url, const StreamLimits& limits, const std::atomic<bool>& stopping)
@@ -35,8 +29,8 @@ int StreamSession::interrupted(void* opaque) {
 }
 
 std::string StreamSession::timeoutReason() const {
-    if (!m_gotFrame) return "no video within " + seconds(m_limits.open);
-    return "no frame for " + seconds(m_limits.read) + " (stream lost)";
+    if (!m_gotFrame) return "no video within " + StreamErrors::duration(m_limits.open);
+    return "no frame for " + StreamErrors::duration(m_limits.read) + " (stream lost)";
 }
 
 std::string StreamSession::run(const FrameSink& sink) {
