@@ -6,7 +6,9 @@
 
 #include "OffscreenApplication.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include "platform/Timing.h"
 #include "support/DevsimProcess.h"
 #include "support/LoopbackLease.h"
+#include "support/TempDir.h"
 #include "video/CVideoPlaySdk.h"
 #include "devsim/StreamConfig.h"
 
@@ -110,6 +113,9 @@ TEST(QtVideoWindow, PanelsPaintTheirStreamsOrSayWhyThereIsNone) {
     video::CVideoPlaySdk window(host, ip, 80, 3);
     std::vector<QImage> pictures;
     std::vector<media::StreamStatus> shown;
+    testsupport::TempDir dir;
+    const std::string snapshot = dir.file("snapshot.png");
+    std::vector<QString> menus;  // the menu each right-click showed, "" for none
     QTimer poll;
     int polls = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -125,6 +131,22 @@ TEST(QtVideoWindow, PanelsPaintTheirStreamsOrSayWhyThereIsNone) {
         for (auto* panel : panels) {
             pictures.push_back(panel->grab().toImage());
             shown.push_back(panel->streamStatus());
+        }
+        // right-click on a playing panel and on a failed one; the first saves a snapshot
+        host.answerNextFileDialog(snapshot);
+        for (int i : {0, 2}) {
+            menus.emplace_back();
+            QTimer::singleShot(300, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                menus.back() = menu->actions().value(0)->text();
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            const QPoint at(20, 40);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, panels[i]->mapToGlobal(at));
+            QApplication::sendEvent(panels[i], &click);
+            QTest::qWait(400);
         }
         dialog->close();
     });
@@ -143,6 +165,13 @@ TEST(QtVideoWindow, PanelsPaintTheirStreamsOrSayWhyThereIsNone) {
     EXPECT_EQ(shown[2].url, "rtsp://" + ip + ":554/ch2");
     // a panel without video shows no colour of any channel: it stays dark
     for (int c = 0; c < 3; ++c) EXPECT_LT(shareOf(pictures[2], devsim::ChannelColour(c)), 0.01) << c;
+
+    // only the playing panel offered a snapshot, and saved the picture at the stream's size
+    EXPECT_EQ(menus, (std::vector<QString>{QString::fromUtf8("Save snapshot…"), QString()}));
+    QImage saved(QString::fromStdString(snapshot));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(160, 120));
+    EXPECT_GT(shareOf(saved, devsim::ChannelColour(0)), 0.4);
 }
 
 }  // namespace
