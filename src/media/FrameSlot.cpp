@@ -1,17 +1,9 @@
 #include "media/FrameSlot.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
-}
+#include "media/AvFree.h"
 
 namespace media {
 namespace {
-
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 // The full-range "J" formats are deprecated in the scaler: it wants the plain format and the range apart.
 AVPixelFormat withoutFullRange(AVPixelFormat format, bool& fullRange) {
@@ -48,7 +40,7 @@ void FrameSlot::put(const AVFrame* frame, std::uint64_t number, std::chrono::ste
 std::shared_ptr<const Frame> FrameSlot::newest() const { return waitNewer(0, std::chrono::milliseconds(0)); }
 
 std::shared_ptr<const Frame> FrameSlot::waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const {
-    std::unique_ptr<AVFrame, FrameFree> picture;
+    FramePtr picture;
     std::uint64_t number = 0;
     std::chrono::steady_clock::time_point decodedAt;
     {

@@ -2,32 +2,10 @@
 
 #include <memory>
 
+#include "media/AvFree.h"
 #include "media/StreamErrors.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
-
 namespace media {
-namespace {
-
-struct EncoderFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
-}  // namespace
-
 std::vector<std::uint8_t> PngWriter::encode(const Frame& frame, std::string& error) {
     if (frame.width <= 0 || frame.height <= 0 ||
         frame.pixels.size() < static_cast<std::size_t>(frame.stride) * static_cast<std::size_t>(frame.height)) {
@@ -39,9 +17,9 @@ std::vector<std::uint8_t> PngWriter::encode(const Frame& frame, std::string& err
         error = "no PNG encoder";
         return {};
     }
-    std::unique_ptr<AVCodecContext, EncoderFree> encoder(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVFrame, FrameFree> picture(av_frame_alloc());
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    CodecPtr encoder(avcodec_alloc_context3(codec));
+    FramePtr picture(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
     if (!encoder || !picture || !packet) {
         error = "out of memory";
         return {};
@@ -64,9 +42,8 @@ std::vector<std::uint8_t> PngWriter::encode(const Frame& frame, std::string& err
         error = StreamErrors::describe(result);
         return {};
     }
-    std::unique_ptr<SwsContext, ScalerFree> scaler(sws_getContext(frame.width, frame.height, AV_PIX_FMT_BGRA,
-                                                                  frame.width, frame.height, AV_PIX_FMT_RGB24,
-                                                                  SWS_POINT, nullptr, nullptr, nullptr));
+    ScalerPtr scaler(sws_getContext(frame.width, frame.height, AV_PIX_FMT_BGRA, frame.width, frame.height,
+                                    AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr));
     if (!scaler) {
         error = "cannot convert the picture";
         return {};

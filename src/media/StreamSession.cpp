@@ -2,12 +2,11 @@
 
 #include <memory>
 
+#include "media/AvFree.h"
 #include "media/StreamErrors.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/dict.h>
 }
 
 namespace media {
@@ -15,28 +14,6 @@ namespace {
 
 // What a closing connection may still spend telling the server goodbye.
 constexpr std::chrono::milliseconds kGoodbye{50};
-
-struct InputClose {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct DecoderFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct DictFree {
-    void operator()(AVDictionary* dict) const { av_dict_free(&dict); }
-};
-
-std::string seconds(std::chrono::milliseconds limit) {
-    const auto count = limit.count();
-    if (count % 1000 == 0) return std::to_string(count / 1000) + " s";
-    return std::to_string(count) + " ms";
-}
 
 }  // namespace
 
@@ -52,8 +29,8 @@ int StreamSession::interrupted(void* opaque) {
 }
 
 std::string StreamSession::timeoutReason() const {
-    if (!m_gotFrame) return "no video within " + seconds(m_limits.open);
-    return "no frame for " + seconds(m_limits.read) + " (stream lost)";
+    if (!m_gotFrame) return "no video within " + StreamErrors::duration(m_limits.open);
+    return "no frame for " + StreamErrors::duration(m_limits.read) + " (stream lost)";
 }
 
 std::string StreamSession::run(const FrameSink& sink) {
@@ -79,7 +56,7 @@ std::string StreamSession::run(const FrameSink& sink) {
     if (m_url.rfind("rtsp://", 0) == 0) av_dict_set(&rawOptions, "rtsp_transport", "tcp", 0);
     av_dict_set(&rawOptions, "analyzeduration", "1000000", 0);
     av_dict_set(&rawOptions, "probesize", "1000000", 0);
-    std::unique_ptr<AVDictionary, DictFree> options(rawOptions);
+    DictPtr options(rawOptions);
 
     AVFormatContext* opened = input.release();
     int result = avformat_open_input(&opened, m_url.c_str(), nullptr, &rawOptions);
@@ -115,7 +92,7 @@ std::string StreamSession::run(const FrameSink& sink) {
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (static_cast<int>(i) != video) input->streams[i]->discard = AVDISCARD_ALL;
 
-    std::unique_ptr<AVCodecContext, DecoderFree> decoder(avcodec_alloc_context3(codec));
+    CodecPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) return "out of memory";
     result = avcodec_parameters_to_context(decoder.get(), input->streams[video]->codecpar);
     if (result < 0) return failure(result);
@@ -125,8 +102,8 @@ std::string StreamSession::run(const FrameSink& sink) {
     result = avcodec_open2(decoder.get(), codec, nullptr);
     if (result < 0) return failure(result);
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> picture(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    FramePtr picture(av_frame_alloc());
     if (!packet || !picture) return "out of memory";
 
     for (;;) {

@@ -192,7 +192,7 @@ TEST(AutomationProtocol, EveryMalformedLineIsAnsweredAndTheSessionGoesOn) {
     // the session is intact: ops are still read and answered, seq echoed
     auto version = session.sendLine(R"({"op":"version","seq":"after"})").reply;
     EXPECT_EQ(version.at("seq"), "after");
-    EXPECT_EQ(version.at("version"), 4);
+    EXPECT_EQ(version.at("version"), 5);
     EXPECT_EQ(session.state(1001).at("text"), "搜索");
     EXPECT_TRUE(session.send({{"op", "quit"}}).reply.at("ok"));
     EXPECT_EQ(session.exitCode(), 0);

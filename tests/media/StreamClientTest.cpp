@@ -105,7 +105,7 @@ TEST(StreamClient, PlaysKeepsOnlyTheNewestFrameAndStopsAtOnce) {
 }
 
 TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
-    Camera silent({{"fault", {{"silent", true}}}});
+    Camera silent(nlohmann::json{{"fault", {{"silent", true}}}});
     Camera camera;
     struct Case {
         const char* name;
@@ -125,7 +125,12 @@ TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
         ASSERT_TRUE(waitFor(client, 4s, isFailed));
         EXPECT_LT(Clock::now() - start, kLimits.open + 500ms);
         EXPECT_EQ(client.status().error, c.reason);
-        // retried while started
+    }
+    {
+        // retried while started (a refused retry passes too quickly to be seen connecting)
+        StreamClient client(silent.url(), kLimits);
+        client.start();
+        ASSERT_TRUE(waitFor(client, 4s, isFailed));
         EXPECT_TRUE(waitFor(client, 2s, [](const auto& s) { return s.state == StreamState::Connecting; }));
     }
     // stopped while the server keeps it waiting: in the middle of the open, and within the retry's wait

@@ -7,6 +7,7 @@
 #include "media/PngWriter.h"
 #include "media/StreamAddress.h"
 #include "media/StreamClient.h"
+#include "media/StreamErrors.h"
 #include "media/StreamTiming.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Socket.h"
@@ -15,12 +16,14 @@ namespace hosts::cli {
 namespace {
 
 constexpr std::chrono::milliseconds kPoll{50};
+// Past the client's own open limit, so that its reason is the one told.
+constexpr std::chrono::milliseconds kMargin{500};
 
 // The first frame, or the reason there is none: a failure ends the wait at once,
 // a silent stream at the open limit.
 std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std::string& reason) {
     const auto limits = media::StreamTiming();
-    const auto deadline = std::chrono::steady_clock::now() + limits.open;
+    const auto deadline = std::chrono::steady_clock::now() + limits.open + kMargin;
     client.start();
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto frame = client.waitForFrame(0, kPoll)) return frame;
@@ -30,7 +33,7 @@ std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std:
             return nullptr;
         }
     }
-    reason = "no video within " + std::to_string(limits.open.count()) + " ms";
+    reason = "no video within " + media::StreamErrors::duration(limits.open);
     return nullptr;
 }
 

@@ -96,7 +96,11 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
                           : m_stream ? QString(media::stateName(m_status.state))
                                      : QString(m_active ? "active" : "playing");
     QString top = QString("CH %1  %2").arg(m_channel).arg(state);
-    if (showing) top += QString("  %1×%2  %3 fps").arg(m_frame->width).arg(m_frame->height).arg(m_status.fps, 0, 'f', 0);
+    if (showing) {
+        top += QString("  %1×%2").arg(m_frame->width).arg(m_frame->height);
+        // the rate is known only after a moment of playing
+        if (m_status.fps > 0) top += QString("  %1 fps").arg(m_status.fps, 0, 'f', 0);
+    }
     const int band = p.fontMetrics().height() + 4;
     QRect head(area.left(), area.top(), area.width(), band);
     p.fillRect(head, QColor(0, 0, 0, 150));
