@@ -60,16 +60,45 @@ struct ClipFeed {
     std::size_t next = 0;
     Clock::time_point start{};
     GstClockTime firstPts = 0;
-    // set on PLAY: what went out while the session was being set up reached
-    // no one, so the clip starts again at its first (key) frame
+    // Until PLAY only the first frame goes out (it gives the stream its caps);
+    // on PLAY the clip starts again there, since what went out before reached no one.
     std::mutex mutex;
     std::condition_variable wake;
-    bool restart = false;
+    bool played = false;
+    bool pacing = false;   // the streaming thread waits in need-data for a frame's time
+    bool restart = false;  // tells it to go back to the first frame
 };
+
+GstClockTime runningTime(GstAppSrc* src) {
+    GstClockTime running = 0;
+    if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
+        running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
+        gst_object_unref(clock);
+    }
+    return running;
+}
+
+// Sends frame `next` now; feed->mutex held. resync: this frame's time is the
+// pipeline's running time now, the rest follow at exact steps.
+void sendClipFrame(GstAppSrc* src, ClipFeed* feed, bool resync) {
+    auto sent = feed->interval * static_cast<long>(feed->next);
+    if (resync) feed->firstPts = runningTime(src) - static_cast<GstClockTime>(sent.count());
+    GstBuffer* frame = feed->clip->frame(feed->next);
+    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = feed->firstPts + static_cast<GstClockTime>(sent.count());
+    GST_BUFFER_DURATION(frame) = static_cast<GstClockTime>(feed->interval.count());
+    if (feed->journalFrames)
+        feed->journal->record("rtsp_frame", feed->device, feed->path, feed->local,
+                              std::to_string(feed->next % feed->clip->size()));
+    ++feed->next;
+    gst_app_src_push_buffer(src, frame);
+}
 
 void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
     auto* feed = static_cast<ClipFeed*>(data);
     std::unique_lock lock(feed->mutex);
+    // appsrc waits (interruptibly) for the frame PLAY sends
+    if (!feed->played && feed->next > 0) return;
+    feed->pacing = true;
     std::chrono::nanoseconds sent;
     bool resync;
     do {
@@ -80,23 +109,21 @@ void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
         resync = feed->next == 0 || now - (feed->start + sent) > kResyncBehind;
         if (resync) feed->start = now - sent;
     } while (feed->wake.wait_until(lock, feed->start + sent, [feed] { return feed->restart; }));
-    if (resync) {
-        // the pipeline's running time now is this frame's time; the rest follow at exact steps
-        GstClockTime running = 0;
-        if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
-            running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
-            gst_object_unref(clock);
-        }
-        feed->firstPts = running - static_cast<GstClockTime>(sent.count());
+    feed->pacing = false;
+    sendClipFrame(src, feed, resync);
+}
+
+void playClip(GstAppSrc* src, ClipFeed* feed) {
+    std::lock_guard lock(feed->mutex);
+    feed->played = true;
+    if (feed->pacing) {
+        feed->restart = true;
+        feed->wake.notify_all();
+        return;
     }
-    GstBuffer* frame = feed->clip->frame(feed->next);
-    GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = feed->firstPts + static_cast<GstClockTime>(sent.count());
-    GST_BUFFER_DURATION(frame) = static_cast<GstClockTime>(feed->interval.count());
-    if (feed->journalFrames)
-        feed->journal->record("rtsp_frame", feed->device, feed->path, feed->local,
-                              std::to_string(feed->next % feed->clip->size()));
-    ++feed->next;
-    gst_app_src_push_buffer(src, frame);
+    feed->next = 0;
+    feed->start = Clock::now();
+    sendClipFrame(src, feed, true);
 }
 
 GstRTSPFilterResult dropClient(GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }
@@ -280,11 +307,8 @@ void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
     if (!media) return;
     GstElement* bin = gst_rtsp_media_get_element(media);
     if (GstElement* src = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kClipSource)) {
-        if (auto* feed = static_cast<ClipFeed*>(g_object_get_data(G_OBJECT(src), kClipFeed))) {
-            std::lock_guard lock(feed->mutex);
-            feed->restart = true;
-            feed->wake.notify_all();
-        }
+        if (auto* feed = static_cast<ClipFeed*>(g_object_get_data(G_OBJECT(src), kClipFeed)))
+            playClip(GST_APP_SRC(src), feed);
         gst_object_unref(src);
     } else if (GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader)) {
         gst_element_send_event(pay, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
