@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "devsim/StreamConfig.h"
 #include "support/DevsimProcess.h"
 #include "support/LoopbackLease.h"
 #include "support/Process.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -35,41 +31,28 @@ constexpr int kColourTolerance = 40;
 // devsim with a lab of cameras, started (or started again) by the test.
 class Cameras {
 public:
-    Cameras(std::initializer_list<json> devices) {
-        testsupport::WriteFile(m_dir.file("lab.json"), json{{"devices", json::array_t(devices)}}.dump());
-    }
+    Cameras(std::initializer_list<json> devices)
+        : m_lab{{"scan", json::array()}, {"hds", json::array()}, {"devices", json::array_t(devices)}} {}
 
-    void start() {
-        m_process = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            testsupport::BinPath("devsim"), "--lab", m_dir.file("lab.json"), "--journal", m_dir.file("journal.jsonl"),
-            "--lifetime", "120"});
-        std::string line;
-        if (!m_process->readLine(line, 20s)) throw std::runtime_error("devsim did not come up");
-        m_endpoints = json::parse(line).at("rtsp").get<std::vector<std::string>>();
-    }
-    void stop() { m_process->stop(); }
-    void signal(int sig) { ::kill(m_process->pid(), sig); }
+    void start() { m_devsim = std::make_unique<testsupport::DevsimProcess>(m_lab); }
+    void stop() { m_devsim->stop(); }
+    void signal(int sig) { ::kill(m_devsim->pid(), sig); }
 
     std::string url(std::size_t camera, const std::string& path) const {
-        return "rtsp://" + m_endpoints.at(camera) + path;
+        return "rtsp://" + m_devsim->rtspEndpoints().at(camera) + path;
     }
-    const std::vector<std::string>& endpoints() const { return m_endpoints; }
+    const std::vector<std::string>& endpoints() const { return m_devsim->rtspEndpoints(); }
 
     // The "rtsp" journal entries: {peer, text}, in order.
     std::vector<std::pair<std::string, std::string>> connections() const {
         std::vector<std::pair<std::string, std::string>> out;
-        std::ifstream in(m_dir.file("journal.jsonl"));
-        for (std::string line; std::getline(in, line);) {
-            json e = json::parse(line);
-            if (e.at("proto") == "rtsp") out.emplace_back(e.at("from"), testsupport::FromHex(e.at("hex")));
-        }
+        for (const json& e : m_devsim->journal("rtsp")) out.emplace_back(e.at("from"), testsupport::FromHex(e.at("hex")));
         return out;
     }
 
 private:
-    testsupport::TempDir m_dir;
-    std::unique_ptr<testsupport::ChildProcess> m_process;
-    std::vector<std::string> m_endpoints;
+    json m_lab;
+    std::unique_ptr<testsupport::DevsimProcess> m_devsim;
 };
 
 json Camera(const std::string& address, int channels, json rtsp = json::object()) {

@@ -3,8 +3,11 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+#include <gst/video/video.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kOpen = "open";
 constexpr const char* kClose = "close";
 constexpr const char* kClipSource = "clip";
+constexpr const char* kClipFeed = "devsim-clip-feed";
+constexpr const char* kPayloader = "pay0";
 constexpr const char* kClipCaps = "video/x-h264,stream-format=byte-stream,alignment=au";
 // a sender this far behind its clock starts the clock again instead of bursting
 constexpr auto kResyncBehind = std::chrono::seconds(1);
@@ -27,6 +32,7 @@ constexpr unsigned kSessionSweepSeconds = 2;
 // Each connection on a thread of its own, so that sixteen clients opening at
 // once have their pipelines made side by side rather than one after another.
 constexpr int kConnectionThreads = 64;
+constexpr int kBacklog = 64;
 
 std::string peerOf(GstRTSPClient* client) {
     GstRTSPConnection* conn = gst_rtsp_client_get_connection(client);
@@ -54,24 +60,29 @@ struct ClipFeed {
     std::size_t next = 0;
     Clock::time_point start{};
     GstClockTime firstPts = 0;
+    // Until PLAY only the first frame goes out (it gives the stream its caps);
+    // on PLAY the clip starts again there, since what went out before reached no one.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool played = false;
+    bool pacing = false;   // the streaming thread waits in need-data for a frame's time
+    bool restart = false;  // tells it to go back to the first frame
 };
 
-void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
-    auto* feed = static_cast<ClipFeed*>(data);
-    auto now = Clock::now();
-    auto sent = feed->interval * static_cast<long>(feed->next);  // signed: "behind" may be negative
-    bool resync = feed->next == 0 || now - (feed->start + sent) > kResyncBehind;
-    if (resync) feed->start = now - sent;
-    std::this_thread::sleep_until(feed->start + sent);
-    if (resync) {
-        // the pipeline's running time now is this frame's time; the rest follow at exact steps
-        GstClockTime running = 0;
-        if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
-            running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
-            gst_object_unref(clock);
-        }
-        feed->firstPts = running - static_cast<GstClockTime>(sent.count());
+GstClockTime runningTime(GstAppSrc* src) {
+    GstClockTime running = 0;
+    if (GstClock* clock = gst_element_get_clock(GST_ELEMENT(src))) {
+        running = gst_clock_get_time(clock) - gst_element_get_base_time(GST_ELEMENT(src));
+        gst_object_unref(clock);
     }
+    return running;
+}
+
+// Sends frame `next` now; feed->mutex held. resync: this frame's time is the
+// pipeline's running time now, the rest follow at exact steps.
+void sendClipFrame(GstAppSrc* src, ClipFeed* feed, bool resync) {
+    auto sent = feed->interval * static_cast<long>(feed->next);
+    if (resync) feed->firstPts = runningTime(src) - static_cast<GstClockTime>(sent.count());
     GstBuffer* frame = feed->clip->frame(feed->next);
     GST_BUFFER_PTS(frame) = GST_BUFFER_DTS(frame) = feed->firstPts + static_cast<GstClockTime>(sent.count());
     GST_BUFFER_DURATION(frame) = static_cast<GstClockTime>(feed->interval.count());
@@ -80,6 +91,39 @@ void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
                               std::to_string(feed->next % feed->clip->size()));
     ++feed->next;
     gst_app_src_push_buffer(src, frame);
+}
+
+void feedClipFrame(GstAppSrc* src, guint, gpointer data) {
+    auto* feed = static_cast<ClipFeed*>(data);
+    std::unique_lock lock(feed->mutex);
+    // appsrc waits (interruptibly) for the frame PLAY sends
+    if (!feed->played && feed->next > 0) return;
+    feed->pacing = true;
+    std::chrono::nanoseconds sent;
+    bool resync;
+    do {
+        if (feed->restart) feed->next = 0;
+        feed->restart = false;
+        auto now = Clock::now();
+        sent = feed->interval * static_cast<long>(feed->next);  // signed: "behind" may be negative
+        resync = feed->next == 0 || now - (feed->start + sent) > kResyncBehind;
+        if (resync) feed->start = now - sent;
+    } while (feed->wake.wait_until(lock, feed->start + sent, [feed] { return feed->restart; }));
+    feed->pacing = false;
+    sendClipFrame(src, feed, resync);
+}
+
+void playClip(GstAppSrc* src, ClipFeed* feed) {
+    std::lock_guard lock(feed->mutex);
+    feed->played = true;
+    if (feed->pacing) {
+        feed->restart = true;
+        feed->wake.notify_all();
+        return;
+    }
+    feed->next = 0;
+    feed->start = Clock::now();
+    sendClipFrame(src, feed, true);
 }
 
 GstRTSPFilterResult dropClient(GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }
@@ -109,6 +153,9 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
     m_server = gst_rtsp_server_new();
     gst_rtsp_server_set_address(m_server, m_address.c_str());
     gst_rtsp_server_set_service(m_server, std::to_string(m_port).c_str());
+    // its default of 5 drops the connections of a window opening 16 channels at
+    // once, and their clients try again only a second later
+    gst_rtsp_server_set_backlog(m_server, kBacklog);
     for (int ch = 0; ch < m_channels; ++ch) addChannel(ch);
     g_signal_connect(m_server, "client-connected", G_CALLBACK(onClientConnected), this);
     GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(m_server);
@@ -235,6 +282,7 @@ void CameraStreams::onClientConnected(GstRTSPServer*, GstRTSPClient* client, Cam
     for (const char* request : {"pre-options-request", "pre-describe-request", "pre-setup-request", "pre-play-request",
                                 "pre-pause-request", "pre-teardown-request"})
         g_signal_connect(client, request, G_CALLBACK(onRequest), c);
+    g_signal_connect(client, "play-request", G_CALLBACK(onPlaying), nullptr);
     g_signal_connect_data(client, "closed", G_CALLBACK(onClosed), c,
                           [](gpointer p, GClosure*) { delete static_cast<Connection*>(p); }, GConnectFlags(0));
 }
@@ -250,6 +298,23 @@ int CameraStreams::onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c)
         if (f.stopAfterMs >= 0 && f.downMs >= 0) self->after(f.stopAfterMs + f.downMs, &CameraStreams::resume);
     }
     return GST_RTSP_STS_OK;
+}
+
+void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
+    // The picture a client sees first must be a key frame, and the one the
+    // pipeline made while the session was set up went to no one.
+    GstRTSPMedia* media = ctx->sessmedia ? gst_rtsp_session_media_get_media(ctx->sessmedia) : ctx->media;
+    if (!media) return;
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    if (GstElement* src = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kClipSource)) {
+        if (auto* feed = static_cast<ClipFeed*>(g_object_get_data(G_OBJECT(src), kClipFeed)))
+            playClip(GST_APP_SRC(src), feed);
+        gst_object_unref(src);
+    } else if (GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader)) {
+        gst_element_send_event(pay, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        gst_object_unref(pay);
+    }
+    gst_object_unref(bin);
 }
 
 void CameraStreams::onClosed(GstRTSPClient*, Connection* c) {
@@ -268,6 +333,7 @@ void CameraStreams::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, 
     auto* feed = new ClipFeed{self->m_clip,   &self->m_journal, self->m_address, channel->path, self->endpoint(),
                               self->m_config.journalFrames,
                               std::chrono::nanoseconds(std::chrono::seconds(1)) / self->m_config.fps};
+    g_object_set_data(G_OBJECT(src), kClipFeed, feed);
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = feedClipFrame;
     gst_app_src_set_callbacks(GST_APP_SRC(src), &callbacks, feed, [](gpointer p) { delete static_cast<ClipFeed*>(p); });

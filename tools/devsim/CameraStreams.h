@@ -62,6 +62,7 @@ private:
 
     static void onClientConnected(GstRTSPServer*, GstRTSPClient* client, CameraStreams* self);
     static int onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c);
+    static void onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*);
     static void onClosed(GstRTSPClient*, Connection* c);
     static void onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, Channel* channel);
 
