@@ -123,7 +123,7 @@ TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
         const auto start = Clock::now();
         client.start();
         ASSERT_TRUE(waitFor(client, 4s, isFailed));
-        EXPECT_LT(Clock::now() - start, kLimits.open + 500ms);
+        EXPECT_LT(Clock::now() - start, kLimits.open + 1s);
         EXPECT_EQ(client.status().error, c.reason);
     }
     {

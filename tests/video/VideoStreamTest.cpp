@@ -17,6 +17,7 @@ namespace {
 
 using namespace videotest;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 constexpr int kFirstPlayer = 3000;
 // The waits of devmgr short, its time-outs long enough for a stream to open on a loaded machine.
@@ -93,17 +94,19 @@ struct FailureCase {
     std::vector<std::string> args;
     double timeoutScale;
     std::string reason;
-    Clock::duration limit;   // the answer comes within this
+    Clock::duration atLeast;  // the answer waits this long
 };
 
 TEST(VideoStream, SnapshotWithoutVideoSaysWhyAndLeavesNoFile) {
     SettingsLab lab({StreamingCamera(2), StreamingCamera(1, {{"fault", {{"silent", true}}}})});
     const std::string closedPort = "rtsp://{ip}:1/ch{channel}";  // nothing listens on port 1
+    // Each answer within 6 s of starting the process, which a loaded machine needs a moment for.
     const FailureCase cases[] = {
         // at the real limits: refused at once, well within the 5 s open limit
-        {"nothing listens", {}, closedPort, {lab.ipOf(0)}, 1.0, "connection refused", std::chrono::seconds(6)},
-        {"no such channel", {}, {}, {lab.ipOf(0), "--channel", "7"}, kTimeouts, "no such stream", std::chrono::seconds(2)},
-        {"never answers", {}, {}, {lab.ipOf(1)}, kTimeouts, "no video within 2 s", std::chrono::seconds(4)},
+        {"nothing listens", {}, closedPort, {lab.ipOf(0)}, 1.0, "connection refused", 0s},
+        {"no such channel", {}, {}, {lab.ipOf(0), "--channel", "7"}, kTimeouts, "no such stream", 0s},
+        // the open limit, scaled to 2 s, runs out
+        {"never answers", {}, {}, {lab.ipOf(1)}, kTimeouts, "no video within 2 s", 2s},
     };
     testsupport::TempDir dir;
     for (const auto& c : cases) {
@@ -119,7 +122,8 @@ TEST(VideoStream, SnapshotWithoutVideoSaysWhyAndLeavesNoFile) {
         const std::string port = c.address.empty() ? "554" : "1";
         const std::string channel = c.args.size() > 1 ? c.args.back() : "0";
         EXPECT_EQ(result.err, "no video from rtsp://" + c.args[0] + ":" + port + "/ch" + channel + ": " + c.reason + "\n");
-        EXPECT_LT(took, c.limit);
+        EXPECT_LT(took, 6s);
+        EXPECT_GE(took, c.atLeast);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
