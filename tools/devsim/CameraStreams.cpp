@@ -277,6 +277,7 @@ void CameraStreams::onClientConnected(GstRTSPServer*, GstRTSPClient* client, Cam
     // A client that reads slowly for a moment (a decoder starting up) would
     // otherwise lose packets of its TCP stream and see broken pictures.
     g_object_set(client, "drop-backlog", FALSE, nullptr);
+    ++self->m_connections;
     auto* c = new Connection{self, peerOf(client)};
     self->m_journal.record("rtsp", self->m_address, c->peer, self->endpoint(), kOpen);
     for (const char* request : {"pre-options-request", "pre-describe-request", "pre-setup-request", "pre-play-request",
@@ -319,7 +320,10 @@ void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
 
 void CameraStreams::onClosed(GstRTSPClient*, Connection* c) {
     c->camera->m_journal.record("rtsp", c->camera->m_address, c->peer, c->camera->endpoint(), kClose);
+    --c->camera->m_connections;  // the last this connection's thread touches of the camera
 }
+
+bool CameraStreams::idle() const { return m_connections == 0; }
 
 void CameraStreams::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, Channel* channel) {
     CameraStreams* self = channel->camera;

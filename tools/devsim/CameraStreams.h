@@ -47,6 +47,8 @@ public:
     // the port (connection refused) until resume listens on it again.
     void stop();
     void resume();
+    // No connection left whose thread may still call back into the camera.
+    bool idle() const;
 
 private:
     struct Channel {
@@ -81,6 +83,7 @@ private:
     std::mutex m_timersMutex;
     std::vector<GSource*> m_timers;
     std::atomic<bool> m_played{false};
+    std::atomic<int> m_connections{0};
 };
 
 }  // namespace devsim

@@ -3,10 +3,13 @@
 #include <glib-unix.h>
 #include <gst/gst.h>
 
+#include <chrono>
 #include <csignal>
 
 namespace devsim {
 namespace {
+
+constexpr auto kClosingWait = std::chrono::seconds(2);
 
 struct SignalSwitch {
     StreamServer* server;
@@ -52,7 +55,15 @@ StreamServer::StreamServer(const Lab& lab, Journal& journal) {
         g_main_loop_run(m_loop);
         // connections dropped before the servers go, so every client sees its end
         onEveryCamera(&CameraStreams::stop);
-        for (int i = 0; i < 100 && g_main_context_iteration(m_context, FALSE); ++i) {
+        // their threads call back into the cameras until they have closed
+        auto idle = [this] {
+            for (const auto& c : m_cameras)
+                if (!c->idle()) return false;
+            return true;
+        };
+        for (auto until = std::chrono::steady_clock::now() + kClosingWait;
+             !idle() && std::chrono::steady_clock::now() < until;) {
+            if (!g_main_context_iteration(m_context, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         g_main_context_pop_thread_default(m_context);
     });
