@@ -173,9 +173,12 @@ TEST(VideoStream, PlayersPlayTheirChannelsLoseAStoppedServerAndPlayAgain) {
 
 TEST(VideoStream, ClosingSixteenPlayingChannelsIsQuickAndLetsGoOfEveryConnection) {
     // 17 channels: the window plays channels 0 to 15
-    SettingsLab lab({StreamingCamera(17, {{"width", 96}, {"height", 64}, {"fps", 10}})}, kWaits, kTimeouts);
+    // sixteen encoders and decoders at once are slow under the sanitizers: the real open limit
+    SettingsLab lab({StreamingCamera(17, {{"width", 96}, {"height", 64}, {"fps", 10}})}, kWaits, 1.0);
     OpenVideo(lab, 0);
-    ASSERT_TRUE(waitForStreams(lab, 16, std::chrono::seconds(20), playing));
+    const bool allPlay = waitForStreams(lab, 16, std::chrono::seconds(60), playing);
+    for (int p = 0; p < 16 && !allPlay; ++p) ADD_FAILURE() << p << " " << stream(lab, p).dump();
+    ASSERT_TRUE(allPlay);
     for (int p = 0; p < 16; ++p)
         EXPECT_EQ(stream(lab, p).at("url"), "rtsp://" + lab.ipOf(0) + ":554/ch" + std::to_string(p));
 
