@@ -46,7 +46,8 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         }
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
-                          name == "--timeout-scale" || name == "--program-dir" || name == "--log-file";
+                          name == "--timeout-scale" || name == "--program-dir" || name == "--log-file" ||
+                          name == "--stream-url";
         if (!takesValue) {
             rest.push_back(name);
             continue;
@@ -81,6 +82,9 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
             options.programDir = value;
         } else if (name == "--log-file") {
             options.logPath = value;
+        } else if (name == "--stream-url") {
+            ok = !value.empty();
+            options.streamUrl = value;
         }
         if (!ok) {
             error = "bad value for " + name + ": " + value;
@@ -103,7 +107,9 @@ const char* CommonOptionsHelp() {
            "  --program-dir DIR       program folder (Timer.ini, per-device folders) [the executable's folder, if writable\n"
            "                          and not under /usr, else $XDG_DATA_HOME/devmgr]\n"
            "  --log-file PATH         log file [Log.txt in the current directory]\n"
-           "  --state-log             log to $XDG_STATE_HOME/devmgr/Log.txt (~/.local/state/devmgr)\n";
+           "  --state-log             log to $XDG_STATE_HOME/devmgr/Log.txt (~/.local/state/devmgr)\n"
+           "  --stream-url TEMPLATE   a camera's stream address; {ip}, {channel} (0-based), {channel1} (1-based)\n"
+           "                          [stream_url in [video] of ~/.config/devmgr/devmgr.ini, else rtsp://{ip}:554/ch{channel}]\n";
 }
 
 }  // namespace platform

@@ -27,6 +27,7 @@ struct CommonOptions {
     std::optional<double> timeoutScale;  // the time-outs for a device's answer; none: timingScale
     std::string programDir;          // empty: the default program folder
     std::string logPath = "Log.txt";
+    std::string streamUrl;           // a camera's stream address template; empty: the settings file's or the default
 };
 
 // Takes the options shared by every host out of args, wherever they stand, and

@@ -17,10 +17,11 @@ Timing g_timing;
 Timing Timing::scaled(double waits, double timeouts) const {
     Timing t = *this;
     for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnectBackoff, &t.kernelWriteFirstPoll,
-                      &t.kernelWritePoll, &t.kernelRebootWait, &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll})
+                      &t.kernelWritePoll, &t.kernelRebootWait, &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll,
+                      &t.streamRetry})
         *m = scale(*m, waits);
     for (Millis* m : {&t.httpConnect, &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.httpReply,
-                      &t.tcpConnect, &t.tcpReply, &t.tcpTransfer, &t.tcpLinger})
+                      &t.tcpConnect, &t.tcpReply, &t.tcpTransfer, &t.tcpLinger, &t.streamOpen, &t.streamLost})
         *m = scale(*m, timeouts);
     return t;
 }

@@ -34,6 +34,10 @@ struct Timing {
     Millis videoOpenSettle{500};
     Millis playerStop{50};
     Millis selfCheckPoll{300};
+    // live video streams
+    Millis streamOpen{5000};           // from connecting to the first frame
+    Millis streamLost{5000};           // without a frame, a stream is lost
+    Millis streamRetry{5000};          // from a failed stream to the next attempt
 
     Timing scaled(double factor) const { return scaled(factor, factor); }
     // waits by one factor, the time-outs for a device's answer by another

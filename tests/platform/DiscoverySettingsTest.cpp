@@ -19,7 +19,8 @@ TEST(CommonOptions, DefaultsAreTheRealNetwork) {
 
 TEST(CommonOptions, AreTakenWherevertheyStandAndTheRestKeepsItsOrder) {
     std::vector<std::string> args = {"search", "--local", "127.0.0.1", "--json", "--local", "127.0.0.2",
-                                     "--broadcast", "127.0.0.9:1234", "--hds-local-port", "0", "--timing-scale", "0.05"};
+                                     "--broadcast", "127.0.0.9:1234", "--hds-local-port", "0", "--timing-scale", "0.05",
+                                     "--stream-url", "rtsp://{ip}/live/{channel1}"};
     CommonOptions o;
     std::string error;
     ASSERT_TRUE(TakeCommonOptions(args, o, error)) << error;
@@ -29,12 +30,14 @@ TEST(CommonOptions, AreTakenWherevertheyStandAndTheRestKeepsItsOrder) {
     EXPECT_EQ(o.discovery.broadcast.text(), "127.0.0.9:1234");
     EXPECT_EQ(o.discovery.hdsLocalPort, 0);
     EXPECT_DOUBLE_EQ(o.timingScale, 0.05);
+    EXPECT_EQ(o.streamUrl, "rtsp://{ip}/live/{channel1}");
 }
 
 TEST(CommonOptions, MalformedValuesAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> bad = {
         {"--local", "300.1.1.1"}, {"--local"},          {"--broadcast", "127.0.0.1"}, {"--hds", "127.0.0.1:70000"},
         {"--multicast", "x:1"},   {"--scan-local-port", "-1"}, {"--timing-scale", "0"}, {"--timing-scale", "fast"},
+        {"--stream-url", ""},     {"--stream-url"},
     };
     for (auto args : bad) {
         CommonOptions o;

@@ -17,6 +17,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
                        {"gateway", "192.168.1.1"}, {"version", "3.1.2-3.9.8761"}};
         record.update(devices[i].record);
         list.push_back({{"address", m_ips.back()}, {"record", record}, {"command", devices[i].command}});
+        if (!devices[i].rtsp.is_null()) list.back()["rtsp"] = devices[i].rtsp;
     }
     m_sim = std::make_unique<testsupport::DevsimProcess>(
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});

@@ -23,6 +23,7 @@ struct LabDevice {
     int httpPort = 80;
     json command = json::object();  // devsim's "command" object: state, replies, faults
     json record = json::object();   // record fields beyond address, port and MAC
+    json rtsp;                      // devsim's "rtsp" object: a camera serving streams (null: none)
 };
 
 // A received /goform/ command: its name and its body as sent.
@@ -39,6 +40,7 @@ public:
                          std::optional<double> timeoutScale = std::nullopt);
 
     testsupport::AutomationSession& session() { return *m_session; }
+    testsupport::DevsimProcess& simulator() { return *m_sim; }
     // The list row of device i (rows follow the lab's MACs, whatever order replies came in).
     int rowOf(std::size_t device);
     const std::string& ipOf(std::size_t device) const { return m_ips.at(device); }

@@ -18,6 +18,7 @@ DevsimProcess::DevsimProcess(const nlohmann::json& lab, bool keepJournal) {
     m_scan = ready.at("scan").get<std::vector<std::string>>();
     m_hds = ready.at("hds").get<std::vector<std::string>>();
     m_command = ready.value("command", std::vector<std::string>{});
+    m_rtsp = ready.value("rtsp", std::vector<std::string>{});
 }
 
 std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) const {

@@ -21,11 +21,14 @@ public:
     const std::vector<std::string>& hdsEndpoints() const { return m_hds; }
     // Where each device with a command channel listens, in lab order.
     const std::vector<std::string>& commandEndpoints() const { return m_command; }
+    // Where each camera serves its streams, in lab order.
+    const std::vector<std::string>& rtspEndpoints() const { return m_rtsp; }
 
     // Every journal entry so far, optionally only those of one protocol.
     std::vector<nlohmann::json> journal(const std::string& proto = {}) const;
 
     void stop() { m_process->stop(); }
+    int pid() const { return m_process->pid(); }
 
 private:
     TempDir m_dir;
@@ -33,6 +36,7 @@ private:
     std::vector<std::string> m_scan;
     std::vector<std::string> m_hds;
     std::vector<std::string> m_command;
+    std::vector<std::string> m_rtsp;
     mutable std::vector<nlohmann::json> m_journal;  // parsed so far
     mutable std::size_t m_journalRead = 0;          // bytes of the file parsed so far
 };

@@ -94,6 +94,7 @@ Lab ParseLab(const json& j) {
             dev.scanFault = parseFault(d, "scan_fault");
             dev.hdsFault = parseFault(d, "hds_fault");
             if (d.contains("command")) dev.command = ParseCommandConfig(d.at("command"), dev.record, dev.address);
+            if (d.contains("rtsp")) dev.stream = ParseStreamConfig(d.at("rtsp"));
             lab.devices.push_back(std::move(dev));
         }
     } catch (const json::exception& e) {

@@ -10,11 +10,32 @@
 //     "answers": ["scan", "hds"],
 //     "hds_reply": "MAC=...\r\n...",
 //     "scan_fault": {"silent": false, "delay_ms": 0, "size": -1, "repeat": 1, "interval_ms": 0},
-//     "hds_fault": {...}
+//     "hds_fault": {...},
+//     "command": {...},                             // the command channel, CommandConfig.h
+//     "rtsp": {"port": 554, "width": 320, "height": 240, "fps": 15,
+//              "clip": "", "journal_frames": false,
+//              "fault": {"refuse": false, "silent": false, "stop_after_ms": -1, "down_ms": -1}}
 //   }]
 // }
 // Record fields take the names of DeviceRecord; texts are UTF-8 and a device
 // on the TCP protocol port gets its name in GBK, as real ones send it.
+//
+// "rtsp" makes the device a camera serving RTSP (H.264) on its address and
+// "port" (0: any; the ready line tells which): rtsp://ADDR:PORT/ch0 ...
+// /ch(N-1), N = the record's "videoChannels"; any other path is answered 404.
+// Channel n shows its colour (kChannelColours in StreamConfig.h, channel 0
+// first), its number drawn large in white and a white ball moving, at
+// width x height and fps. "clip" names a pre-encoded H.264 file sent instead,
+// in a loop at fps, each client from its first frame; "journal_frames"
+// journals each clip frame as sent (proto "rtsp_frame", from = the path, bytes
+// = the frame's index in the clip, decimal). Faults: "refuse": nothing listens
+// (connection refused); "silent": connections are accepted and never answered;
+// "stop_after_ms": that long after the first PLAY every connection is dropped
+// and nothing listens, "down_ms" later it serves again (-1: never). SIGUSR1 to
+// devsim does the same stop for every camera at once, SIGUSR2 brings them
+// back on their ports. Each connection is journalled as proto "rtsp", from the
+// peer to the server, bytes "open", then each request ("DESCRIBE /ch1"), then
+// "close" once it has ended, whoever ended it.
 #include <string>
 #include <vector>
 

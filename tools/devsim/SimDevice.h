@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devsim/CommandConfig.h"
+#include "devsim/StreamConfig.h"
 #include "discovery/DeviceRecord.h"
 
 namespace devsim {
@@ -28,6 +29,7 @@ struct SimDevice {
     ReplyFault scanFault;
     ReplyFault hdsFault;
     std::optional<CommandConfig> command;  // the command channel, when the lab gives one
+    std::optional<StreamConfig> stream;    // the camera's stream server, when the lab gives one
 
     std::string scanReplyBytes() const { return scanReplyBytes(record); }
     // The reply carrying the given record (the device's settings may have changed it).

@@ -6,8 +6,9 @@
 // instead of the lab file's endpoints and groups: the lab without namespaces.
 // Once every socket is bound it prints one JSON line on standard output:
 //   {"ready":true,"scan":["127.0.0.1:40001"],"hds":["127.0.0.1:40002"],"devices":2,
-//    "command":["127.0.0.21:60005"]}
-// ("command": where each device with a command channel listens, in lab order)
+//    "command":["127.0.0.21:60005"],"rtsp":["127.0.0.13:554"]}
+// ("command": where each device with a command channel listens, "rtsp": where
+// each camera serves its streams, both in lab order)
 // and serves until SIGTERM, SIGINT, or the end of its lifetime (default 600 s).
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "devsim/CommandServer.h"
 #include "devsim/Journal.h"
 #include "devsim/Lab.h"
+#include "devsim/StreamServer.h"
 #include "devsim/UdpResponder.h"
 
 namespace {
@@ -64,10 +66,11 @@ int main(int argc, char** argv) {
         devsim::Journal journal(journalPath);
         devsim::UdpResponder udp(lab, journal);
         devsim::CommandServer commands(lab, journal);
+        devsim::StreamServer streams(lab, journal);
         udp.setRecordSource([&commands](const devsim::SimDevice& d) { return commands.currentRecord(d); });
 
         nlohmann::json ready = {{"ready", true}, {"scan", udp.scanEndpoints()}, {"hds", udp.hdsEndpoints()},
-                                {"devices", lab.devices.size()}, {"command", commands.endpoints()}};
+                                {"devices", lab.devices.size()}, {"command", commands.endpoints()}, {"rtsp", streams.endpoints()}};
         std::printf("%s\n", ready.dump().c_str());
         std::fflush(stdout);
 

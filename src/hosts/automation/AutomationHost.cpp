@@ -112,7 +112,12 @@ T& as(Control& c, const char* what) {
 
 }  // namespace
 
-AutomationHost::AutomationHost(int in, int out) : m_channel(in, out) {}
+AutomationHost::AutomationHost(int in, int out, std::string streamTemplate)
+    : m_channel(in, out), m_streamTemplate(std::move(streamTemplate)) {}
+
+std::unique_ptr<platform::ui::VideoPlayer> AutomationHost::createPlayer(platform::ui::PlayerPanel& panel) {
+    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplate, m_streams);
+}
 
 int AutomationHost::runModal(Dialog& dialog) {
     dialog.resetEnd();
@@ -261,7 +266,7 @@ json AutomationHost::handleOp(const json& op) {
             if (n < 0) throw OpError(std::string("'") + field + "' must not be negative");
             (field[0] == 'f' ? rows.first : rows.count) = static_cast<std::size_t>(n);
         }
-        return {{"control", ControlState(*c, rows)}};
+        return {{"control", ControlState(*c, rows, &m_streams)}};
     }
 
     static const std::set<std::string> kControlOps = {"click", "double_click", "set_text", "key", "check", "select",

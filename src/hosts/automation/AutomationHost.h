@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "hosts/automation/LineChannel.h"
+#include "media/StreamAddress.h"
+#include "video/StreamPlayer.h"
 #include "platform/ui/Dialog.h"
 
 namespace hosts::automation {
 
 class AutomationHost : public platform::ui::UiHost {
 public:
-    AutomationHost(int in, int out);
+    // streamTemplate: the address of a camera channel's stream (media::StreamAddress).
+    AutomationHost(int in, int out, std::string streamTemplate = media::StreamAddress::kDefaultTemplate);
 
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
@@ -30,6 +33,7 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
+    std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 
     bool quitRequested() const { return m_quit; }
     // The longest "wait" op accepted.
@@ -55,6 +59,8 @@ private:
     std::condition_variable m_posted;
     std::deque<std::function<void()>> m_postQueue;
     std::set<platform::ui::Dialog*> m_announcedClose;
+    std::string m_streamTemplate;
+    video::PanelStreams m_streams;
     bool m_quit = false;
     std::chrono::milliseconds m_maxWait{600000};
 };

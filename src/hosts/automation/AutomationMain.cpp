@@ -6,12 +6,13 @@
 #include "app/Startup.h"
 #include "features/RegisterFeatures.h"
 #include "hosts/automation/AutomationHost.h"
+#include "media/StreamAddress.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::automation {
 
 int RunAutomation(const platform::CommonOptions& options) {
-    AutomationHost host(STDIN_FILENO, STDOUT_FILENO);
+    AutomationHost host(STDIN_FILENO, STDOUT_FILENO, media::StreamAddress::chooseTemplate(options.streamUrl));
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
     platform::ui::SetMessageHook([&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
     app::CVantrelDlg mainWindow(host, options.discovery);

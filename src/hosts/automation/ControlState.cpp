@@ -14,9 +14,18 @@ nlohmann::json indicesOf(const std::vector<bool>& flags) {
     return out;
 }
 
+// The stream a started player plays; null while the player is stopped.
+nlohmann::json streamState(const PlayerPanel& panel, const video::PanelStreams& streams) {
+    auto found = streams.find(&panel);
+    if (found == streams.end()) return nullptr;
+    const media::StreamStatus s = found->second->status();
+    return {{"url", s.url},     {"state", media::stateName(s.state)}, {"frames", s.frames}, {"fps", s.fps},
+            {"width", s.width}, {"height", s.height},                 {"error", s.error}};
+}
+
 }  // namespace
 
-nlohmann::json ControlState(const Control& c, RowRange range) {
+nlohmann::json ControlState(const Control& c, RowRange range, const video::PanelStreams* streams) {
     nlohmann::json j = {{"kind", KindName(c.kind())}, {"text", c.text}, {"enabled", c.enabled}, {"visible", c.visible}};
     if (auto* box = dynamic_cast<const CheckBox*>(&c)) {
         j["checked"] = box->checked;
@@ -64,6 +73,7 @@ nlohmann::json ControlState(const Control& c, RowRange range) {
         j["rect"] = {panel->rect.left, panel->rect.top, panel->rect.right, panel->rect.bottom};
         j["address"] = panel->deviceAddress;
         j["video_port"] = panel->videoPort;
+        if (streams) j["stream"] = streamState(*panel, *streams);
     }
     if (auto* picker = dynamic_cast<const TimePicker*>(&c)) j["seconds"] = picker->seconds;
     if (auto* edit = dynamic_cast<const Edit*>(&c)) {

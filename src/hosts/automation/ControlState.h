@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "video/StreamPlayer.h"
 #include "platform/ui/Control.h"
 
 namespace hosts::automation {
@@ -13,7 +14,8 @@ struct RowRange {
     std::size_t count = SIZE_MAX;
 };
 
-// A control as the `state` op shows it.
-nlohmann::json ControlState(const platform::ui::Control& control, RowRange rows = {});
+// A control as the `state` op shows it; a player panel with its stream when streams are given.
+nlohmann::json ControlState(const platform::ui::Control& control, RowRange rows = {},
+                            const video::PanelStreams* streams = nullptr);
 
 }  // namespace hosts::automation

@@ -10,6 +10,7 @@
 #include "hosts/cli/RecordsCommand.h"
 #include "hosts/cli/SearchCommand.h"
 #include "hosts/cli/SendCommand.h"
+#include "hosts/cli/SnapshotCommand.h"
 #include "hosts/cli/TcpCommand.h"
 #include "hosts/cli/UpgradeCommand.h"
 #include "hosts/cli/UploadCommand.h"
@@ -41,6 +42,8 @@ constexpr Command kCommands[] = {
     {"records", "records HOST PORT --mac MAC [--from DATE --to DATE] [--cards LIST] --out PATH [--personnel]\n"
                 "                                              attendance records (or the personnel list) as workbooks; prints the files",
      RunRecordsCommand},
+    {"snapshot", "snapshot HOST OUT.png [--channel N]   the first picture of a camera channel (0-based) as PNG",
+     RunSnapshotCommand},
     {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},
 };
 

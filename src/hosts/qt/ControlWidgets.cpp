@@ -359,8 +359,8 @@ void SyncControlWidget(const Control& control, QWidget* w) {
         }
         case ControlKind::PlayerPanel: {
             const auto& panel = static_cast<const PlayerPanel&>(control);
+            // the panel's picture and state come with its stream, which the window passes on
             if (panel.rect.width() > 0 && panel.rect.height() > 0) w->setFixedSize(panel.rect.width(), panel.rect.height());
-            static_cast<PlayerWidget*>(w)->showPanel(panel);
             break;
         }
     }

@@ -10,7 +10,9 @@
 #include <QTableWidget>
 #include <QWindow>
 
+#include "hosts/qt/PlayerWidget.h"
 #include "hosts/qt/QtHost.h"
+#include "platform/ui/UiLanguage.h"
 
 namespace hosts::qt {
 
@@ -41,6 +43,11 @@ QWidget* DialogWindow::widgetOf(int id, QWidget* parent) {
     if (auto* button = qobject_cast<QPushButton*>(w)) {
         button->setAutoDefault(false);
         button->setDefault(false);
+    }
+    if (auto* player = dynamic_cast<PlayerWidget*>(w)) {
+        player->offerSnapshots(
+            [this] { return m_host.fileDialog(FileDialogKind::Save, "PNG (*.png)|*.png||", "snapshot.png"); },
+            [this](const std::string& text) { m_host.messageBox(text, platform::ui::tr("错误", "Error"), MessageButtons::Ok); });
     }
     m_widgets[id] = w;
     return w;
@@ -108,7 +115,13 @@ void DialogWindow::sync() {
     setWindowTitle(QString::fromStdString(m_model.caption()));
     syncCloseBox();
     for (const Control* c : m_model.allControls())
-        if (QWidget* w = widgetFor(c->id())) SyncControlWidget(*c, w);
+        if (QWidget* w = widgetFor(c->id())) {
+            SyncControlWidget(*c, w);
+            if (auto* player = dynamic_cast<PlayerWidget*>(w)) {
+                const auto& panel = static_cast<const PlayerPanel&>(*c);
+                player->showPanel(panel, m_host.streamOf(panel));
+            }
+        }
     if (m_model.ended() && isVisible()) done(m_model.result());
 }
 

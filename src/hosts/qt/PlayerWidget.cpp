@@ -1,37 +1,48 @@
 #include "hosts/qt/PlayerWidget.h"
 
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
 #include <QPainter>
-#include <QTime>
+
+#include "media/PngWriter.h"
+#include "platform/ReplacingFile.h"
+#include "platform/ui/UiLanguage.h"
 
 namespace hosts::qt {
 namespace {
 
-// the colour bars of a test card
-const QColor kBars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
+// A painter keeps up with 25 pictures a second; a faster stream drops the ones between.
+constexpr int kPollMs = 40;
+
+QString streamWords(const media::StreamStatus& status) {
+    if (status.state == media::StreamState::Connecting) return QString("connecting to %1").arg(QString::fromStdString(status.url));
+    return QString("no video from %1: %2").arg(QString::fromStdString(status.url), QString::fromStdString(status.error));
+}
 
 }  // namespace
 
 PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_tick.setInterval(100);
-    QObject::connect(&m_tick, &QTimer::timeout, this, [this] {
-        ++m_frame;
-        update();
-    });
+    m_tick.setInterval(kPollMs);
+    QObject::connect(&m_tick, &QTimer::timeout, this, [this] { poll(); });
 }
 
-void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel) {
+void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::StreamClient> stream) {
     QString address = QString::fromStdString(panel.deviceAddress);
     if (panel.channel == m_channel && address == m_address && panel.videoPort == m_port && panel.playing == m_playing &&
-        panel.active == m_active)
+        panel.active == m_active && stream == m_stream)
         return;
     m_channel = panel.channel;
     m_address = address;
     m_port = panel.videoPort;
     m_active = panel.active;
-    if (panel.playing != m_playing) {
-        m_playing = panel.playing;
-        if (m_playing)
+    m_playing = panel.playing;
+    if (stream != m_stream) {
+        m_stream = std::move(stream);
+        m_frame.reset();
+        m_status = m_stream ? m_stream->status() : media::StreamStatus{};
+        if (m_stream)
             m_tick.start();
         else
             m_tick.stop();
@@ -39,42 +50,95 @@ void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel) {
     update();
 }
 
+void PlayerWidget::offerSnapshots(SnapshotPath askPath, std::function<void(const std::string&)> tell) {
+    m_askPath = std::move(askPath);
+    m_tell = std::move(tell);
+}
+
+void PlayerWidget::poll() {
+    if (!m_stream) return;
+    media::StreamStatus status = m_stream->status();
+    bool changed = status.state != m_status.state || status.error != m_status.error;
+    if (status.state == media::StreamState::Playing) {
+        auto frame = m_stream->newestFrame();
+        if (frame && (!m_frame || frame->number != m_frame->number)) {
+            m_frame = std::move(frame);
+            changed = true;
+        }
+    } else if (m_frame) {
+        // a lost stream shows its state, never its last picture as if it still played
+        m_frame.reset();
+        changed = true;
+    }
+    m_status = std::move(status);
+    if (changed) update();
+}
+
 void PlayerWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect area = rect();
     p.fillRect(area, QColor(16, 18, 22));
-    if (m_playing) {
-        // the bars drift one pixel a tick: a frozen picture shows at once
-        const int bars = static_cast<int>(std::size(kBars));
-        const int barWidth = std::max(1, area.width() / bars);
-        const int shift = m_frame % barWidth;
-        QRect barArea = area.adjusted(0, area.height() / 6, 0, -area.height() / 4);
-        for (int i = -1; i <= bars; ++i) {
-            QColor c = kBars[(i + bars) % bars];
-            c.setAlpha(150);
-            p.fillRect(QRect(barArea.left() + i * barWidth + shift, barArea.top(), barWidth, barArea.height()), c);
-        }
-        // a bar sweeping down the picture
-        int y = area.top() + (m_frame * 3) % std::max(1, area.height());
-        p.fillRect(QRect(area.left(), y, area.width(), 2), QColor(255, 255, 255, 90));
+    const bool showing = m_stream && m_frame && m_status.state == media::StreamState::Playing;
+    if (showing) {
+        const QImage picture(m_frame->pixels.data(), m_frame->width, m_frame->height, m_frame->stride,
+                             QImage::Format_RGB32);
+        QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(area.center());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, picture);
     }
+
     QFont font = p.font();
-    font.setPointSizeF(std::max(7.0, area.height() / 18.0));
+    font.setPointSizeF(std::max(7.0, std::min(10.0, area.height() / 18.0)));
     p.setFont(font);
-    p.setPen(QColor(230, 230, 230));
-    const QString state = !m_playing ? "stopped" : m_active ? "active" : "playing";
+    const QString state = !m_playing ? QString("stopped")
+                          : m_stream ? QString(media::stateName(m_status.state))
+                                     : QString(m_active ? "active" : "playing");
     QString top = QString("CH %1  %2").arg(m_channel).arg(state);
-    QRect band(area.left(), area.top(), area.width(), area.height() / 6);
-    p.fillRect(band, QColor(0, 0, 0, 170));
-    p.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, top);
-    QRect foot(area.left(), area.bottom() - area.height() / 4 + 1, area.width(), area.height() / 4);
-    p.fillRect(foot, QColor(0, 0, 0, 170));
-    QString where = m_address.isEmpty() ? QString("no device") : QString("%1 : %2").arg(m_address).arg(m_port);
-    QString when = m_playing ? QTime::currentTime().toString("HH:mm:ss.z") : QString();
-    p.drawText(foot.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, where);
-    p.drawText(foot.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, when);
+    if (showing) {
+        top += QString("  %1×%2").arg(m_frame->width).arg(m_frame->height);
+        // the rate is known only after a moment of playing
+        if (m_status.fps > 0) top += QString("  %1 fps").arg(m_status.fps, 0, 'f', 0);
+    }
+    const int band = p.fontMetrics().height() + 4;
+    QRect head(area.left(), area.top(), area.width(), band);
+    p.fillRect(head, QColor(0, 0, 0, 150));
+    p.setPen(QColor(230, 230, 230));
+    p.drawText(head.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, top);
+
+    if (!showing) {
+        QString words = m_stream                ? streamWords(m_status)
+                        : m_address.isEmpty() ? QString("no device")
+                                              : QString("%1 : %2").arg(m_address).arg(m_port);
+        p.setPen(m_status.state == media::StreamState::Failed && m_stream ? QColor(240, 150, 130) : QColor(200, 200, 200));
+        p.drawText(area.adjusted(8, band, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, words);
+    }
     p.setPen(m_active ? QPen(QColor(80, 200, 120), 3) : QPen(QColor(70, 74, 80), 1));
     p.drawRect(area.adjusted(1, 1, -2, -2));
+}
+
+void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_askPath || !m_stream || !m_frame) return;
+    QMenu menu(this);
+    QAction* save = menu.addAction(QString::fromUtf8(platform::ui::tr("保存截图…", "Save snapshot…")));
+    if (menu.exec(event->globalPos()) == save) saveSnapshot();
+}
+
+void PlayerWidget::saveSnapshot() {
+    // the picture the user saw when asking, not a later one
+    auto frame = m_frame;
+    if (!frame) return;
+    auto path = m_askPath();
+    if (!path) return;
+    std::string error;
+    auto png = media::PngWriter::encode(*frame, error);
+    if (png.empty()) {
+        m_tell("cannot encode the snapshot: " + error);
+        return;
+    }
+    platform::ReplacingFile out(*path);
+    if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) m_tell("cannot write " + *path);
 }
 
 }  // namespace hosts::qt

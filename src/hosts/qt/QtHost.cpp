@@ -97,6 +97,15 @@ std::optional<std::string> QtHost::fileDialog(FileDialogKind kind, const std::st
     return path.toStdString();
 }
 
+std::unique_ptr<platform::ui::VideoPlayer> QtHost::createPlayer(platform::ui::PlayerPanel& panel) {
+    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplate, m_streams);
+}
+
+std::shared_ptr<const media::StreamClient> QtHost::streamOf(const platform::ui::PlayerPanel& panel) const {
+    auto found = m_streams.find(&panel);
+    return found == m_streams.end() ? nullptr : found->second;
+}
+
 void QtHost::setClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); }
 
 void QtHost::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }

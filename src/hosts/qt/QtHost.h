@@ -2,7 +2,9 @@
 // The product's face: dialog models rendered as Qt Widgets windows.
 #include <vector>
 
+#include "media/StreamAddress.h"
 #include "platform/ui/Dialog.h"
+#include "video/StreamPlayer.h"
 
 class QWidget;
 
@@ -12,6 +14,10 @@ class DialogWindow;
 
 class QtHost : public platform::ui::UiHost {
 public:
+    // streamTemplate: the address of a camera channel's stream (media::StreamAddress).
+    explicit QtHost(std::string streamTemplate = media::StreamAddress::kDefaultTemplate)
+        : m_streamTemplate(std::move(streamTemplate)) {}
+
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
                                            platform::ui::MessageButtons buttons) override;
@@ -21,6 +27,10 @@ public:
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
     void post(std::function<void()> fn) override;
+    std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
+
+    // The stream the panel's player plays; null while it is stopped.
+    std::shared_ptr<const media::StreamClient> streamOf(const platform::ui::PlayerPanel& panel) const;
 
     // Runs the handler of a user's action, shows an escaping exception as one
     // message box, then brings the window in line with its model.
@@ -39,6 +49,8 @@ private:
     void guarded(const std::function<void()>& fn);
     QWidget* parentWidget() const;
 
+    std::string m_streamTemplate;
+    video::PanelStreams m_streams;
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;
     std::optional<platform::ui::MessageAnswer> m_messageAnswer;

@@ -38,7 +38,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     // the menu entry's name and icon belong to this window (Wayland app id, taskbars)
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));
-    QtHost host;
+    QtHost host(media::StreamAddress::chooseTemplate(options.streamUrl));
     if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {

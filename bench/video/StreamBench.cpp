@@ -1,0 +1,306 @@
+// Live video through the stream client from a simulated camera on loopback,
+// devsim serving a pre-encoded 640x480 25 fps clip in a process of its own:
+//   Latency       median time from devsim sending a frame to the client
+//                 holding it decoded, against the 100 ms goal;
+//   SixteenChannels  16 channels for 10 s: frames decoded against frames
+//                 sent (goal >= 0.97), and this process's CPU time against
+//                 ffmpeg's decoding the same 16 streams meanwhile (goal <= 1.3);
+//   FirstFrame    all 16 channels to their first frame against one (goal <= 1.5).
+// Each frame of the clip carries its index as blocks along its top; devsim
+// journals the time it sends each index, so a decoded frame tells its own age.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/StreamClient.h"
+#include "tests/support/DevsimProcess.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kFps = 25;
+constexpr int kClipFrames = 10 * kFps;  // indices repeat every 10 s
+constexpr int kChannels = 16;
+// The index: kBits blocks of kBlock pixels along the top, white for a one;
+// the row below holds the inverse, so a picture read wrong is told apart.
+constexpr int kBits = 16;
+constexpr int kBlock = kWidth / kBits;
+
+constexpr double kLatencyGoalMs = 100;
+constexpr auto kLatencyRun = 6s;
+constexpr auto kLoadRun = 10s;
+constexpr int kFirstFrameRounds = 5;
+constexpr auto kFrameWait = 10s;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long long MicrosOf(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+// Grey frames: the stamped index on top, below it a diagonal pattern that
+// moves, so the encoder has real motion to code.
+std::string RawClip() {
+    std::string raw(static_cast<std::size_t>(kWidth) * kHeight * kClipFrames, '\0');
+    for (int i = 0; i < kClipFrames; ++i) {
+        auto* f = reinterpret_cast<unsigned char*>(raw.data()) + static_cast<std::size_t>(i) * kWidth * kHeight;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                bool bit = (i >> (x / kBlock)) & 1;
+                unsigned char v;
+                if (y < kBlock) v = bit ? 255 : 0;
+                else if (y < 2 * kBlock) v = bit ? 0 : 255;
+                else v = static_cast<unsigned char>(64 + ((x + y + 6 * i) & 127));
+                f[y * kWidth + x] = v;
+            }
+    }
+    return raw;
+}
+
+// The index stamped in a decoded frame, -1 when it does not read cleanly.
+int StampOf(const media::Frame& f) {
+    if (f.width != kWidth || f.height != kHeight) return -1;
+    auto grey = [&](int x, int y) { return f.pixels[static_cast<std::size_t>(y) * f.stride + x * 4 + 1]; };
+    int index = 0;
+    for (int b = 0; b < kBits; ++b) {
+        int x = b * kBlock + kBlock / 2;
+        bool one = grey(x, kBlock / 2) > 128;
+        bool inverse = grey(x, kBlock + kBlock / 2) > 128;
+        if (one == inverse) return -1;
+        index |= one << b;
+    }
+    return index < kClipFrames ? index : -1;
+}
+
+// CPU seconds (user + system) a running process has used so far.
+double CpuSecondsOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+double OwnCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// devsim with two 16-channel cameras serving the clip: one for the stream
+// client, one for ffmpeg, so the journal tells their frames apart.
+class Lab {
+public:
+    static Lab& Get() {
+        static Lab lab;
+        return lab;
+    }
+
+    std::string url(int camera, int channel) const {
+        return "rtsp://" + m_endpoints.at(camera) + "/ch" + std::to_string(channel);
+    }
+    const std::string& endpoint(int camera) const { return m_endpoints.at(camera); }
+
+    struct Sent {
+        long long tUs;
+        std::string to, path;
+        int index;
+    };
+    // Clip frames sent so far.
+    std::vector<Sent> sent() const {
+        std::vector<Sent> out;
+        for (const json& e : m_devsim->journal("rtsp_frame"))
+            out.push_back({e.at("t_us"), e.at("to"), e.at("from"), std::stoi(testsupport::FromHex(e.at("hex")))});
+        return out;
+    }
+    // How many PLAY requests a camera has taken so far.
+    int plays(int camera) const {
+        int n = 0;
+        for (const json& e : m_devsim->journal("rtsp"))
+            n += e.at("to") == m_endpoints.at(camera) && testsupport::FromHex(e.at("hex")).rfind("PLAY ", 0) == 0;
+        return n;
+    }
+
+private:
+    Lab() {
+        std::string clip = m_dir.file("clip.h264");
+        auto encoded = testsupport::RunProcess(
+            {kFfmpeg, "-v", "error", "-f", "rawvideo", "-pix_fmt", "gray", "-s", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+             "-r", std::to_string(kFps), "-i", "-", "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
+             "-threads", "1", "-g", std::to_string(kFps), "-bf", "0", "-pix_fmt", "yuv420p", "-f", "h264", clip},
+            RawClip(), 300s);
+        if (encoded.exitCode != 0) throw std::runtime_error("cannot encode the clip: " + encoded.err);
+        json camera = {{"address", "127.0.0.1"},
+                       {"answers", json::array()},
+                       {"record", {{"videoChannels", kChannels}}},
+                       {"rtsp", {{"port", 0}, {"fps", kFps}, {"clip", clip}, {"journal_frames", true}}}};
+        m_devsim = std::make_unique<testsupport::DevsimProcess>(
+            json{{"scan", json::array()}, {"hds", json::array()}, {"devices", {camera, camera}}});
+        m_endpoints = m_devsim->rtspEndpoints();
+    }
+
+    testsupport::TempDir m_dir;
+    std::unique_ptr<testsupport::DevsimProcess> m_devsim;
+    std::vector<std::string> m_endpoints;
+};
+
+// Clients of the first count channels of the stream client's camera, started together.
+std::vector<std::unique_ptr<media::StreamClient>> StartClients(Lab& lab, int count) {
+    std::vector<std::unique_ptr<media::StreamClient>> clients;
+    for (int ch = 0; ch < count; ++ch) clients.push_back(std::make_unique<media::StreamClient>(lab.url(0, ch)));
+    for (auto& c : clients) c->start();
+    return clients;
+}
+
+void Latency(benchmark::State& state) {
+    Lab& lab = Lab::Get();
+    double median = 0;
+    std::size_t matched = 0;
+    for (auto _ : state) {
+        media::StreamClient client(lab.url(0, 0));
+        client.start();
+        if (!client.waitForFrame(0, kFrameWait)) throw std::runtime_error("no first frame: " + client.status().error);
+        struct Seen {
+            int index;
+            long long decodedUs;
+        };
+        std::vector<Seen> seen;
+        std::uint64_t last = 0;
+        for (auto end = Clock::now() + kLatencyRun; Clock::now() < end;) {
+            auto f = client.waitForFrame(last, 1s);
+            if (!f) continue;
+            last = f->number;
+            if (int index = StampOf(*f); index >= 0) seen.push_back({index, MicrosOf(f->decodedAt)});
+        }
+        client.stop();
+        // each decoded index against the latest time devsim sent that index before it
+        auto sent = lab.sent();
+        std::vector<double> ms;
+        for (const Seen& s : seen) {
+            long long best = -1;
+            for (const auto& e : sent)
+                if (e.to == lab.endpoint(0) && e.path == "/ch0" && e.index == s.index && e.tUs <= s.decodedUs)
+                    best = std::max(best, e.tUs);
+            if (best >= 0) ms.push_back((s.decodedUs - best) / 1000.0);
+        }
+        median = Median(ms);
+        matched = ms.size();
+    }
+    state.counters["median_ms"] = median;
+    state.counters["frames_matched"] = static_cast<double>(matched);
+    state.counters["latency_vs_goal"] = median / kLatencyGoalMs;
+}
+
+void SixteenChannels(benchmark::State& state) {
+    Lab& lab = Lab::Get();
+    double decodedRatio = 0, cpuRatio = 0, ownCpu = 0, ffmpegCpu = 0;
+    for (auto _ : state) {
+        std::vector<std::string> argv = {kFfmpeg, "-v", "error", "-nostdin"};
+        for (int ch = 0; ch < kChannels; ++ch) argv.insert(argv.end(), {"-rtsp_transport", "tcp", "-i", lab.url(1, ch)});
+        for (int ch = 0; ch < kChannels; ++ch) argv.insert(argv.end(), {"-map", std::to_string(ch) + ":v", "-f", "null", "-"});
+        int playsBefore = lab.plays(1);
+        testsupport::ChildProcess ffmpeg(argv);
+        auto clients = StartClients(lab, kChannels);
+        for (auto& c : clients)
+            if (!c->waitForFrame(0, kFrameWait)) throw std::runtime_error("no first frame: " + c->status().error);
+        // ffmpeg opens its inputs one after another: measure once all of them play
+        for (auto until = Clock::now() + 60s; lab.plays(1) < playsBefore + kChannels && Clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        if (lab.plays(1) < playsBefore + kChannels) throw std::runtime_error("ffmpeg did not open every stream");
+        std::this_thread::sleep_for(1s);
+
+        auto framesNow = [&] {
+            std::uint64_t n = 0;
+            for (auto& c : clients) n += c->status().frames;
+            return n;
+        };
+        auto t0 = Clock::now();
+        std::uint64_t frames0 = framesNow();
+        double own0 = OwnCpuSeconds(), ff0 = CpuSecondsOf(ffmpeg.pid());
+        std::this_thread::sleep_for(kLoadRun);
+        auto t1 = Clock::now();
+        std::uint64_t frames1 = framesNow();
+        double own1 = OwnCpuSeconds(), ff1 = CpuSecondsOf(ffmpeg.pid());
+        for (auto& c : clients) c->stop();
+        ffmpeg.stop();
+
+        std::size_t sent = 0;
+        for (const auto& e : lab.sent())
+            sent += e.to == lab.endpoint(0) && e.tUs >= MicrosOf(t0) && e.tUs < MicrosOf(t1);
+        decodedRatio = sent ? static_cast<double>(frames1 - frames0) / static_cast<double>(sent) : 0;
+        ownCpu = own1 - own0;
+        ffmpegCpu = ff1 - ff0;
+        cpuRatio = ffmpegCpu > 0 ? ownCpu / ffmpegCpu : 0;
+        state.counters["frames_sent"] = static_cast<double>(sent);
+    }
+    state.counters["decoded_vs_sent"] = decodedRatio;
+    state.counters["cpu_s"] = ownCpu;
+    state.counters["ffmpeg_cpu_s"] = ffmpegCpu;
+    state.counters["cpu_vs_ffmpeg"] = cpuRatio;
+}
+
+double SecondsToFirstFrames(Lab& lab, int count) {
+    auto start = Clock::now();
+    auto clients = StartClients(lab, count);
+    Clock::time_point last = start;
+    for (auto& c : clients) {
+        auto f = c->waitForFrame(0, kFrameWait);
+        if (!f) throw std::runtime_error("no first frame: " + c->status().error);
+        last = std::max(last, f->decodedAt);
+    }
+    for (auto& c : clients) c->stop();
+    return std::chrono::duration<double>(last - start).count();
+}
+
+void FirstFrame(benchmark::State& state) {
+    Lab& lab = Lab::Get();
+    std::vector<double> one, all, ratios;
+    for (auto _ : state) {
+        // one beside sixteen within a round, so both see the same load
+        for (int round = 0; round < kFirstFrameRounds; ++round) {
+            one.push_back(SecondsToFirstFrames(lab, 1));
+            std::this_thread::sleep_for(500ms);  // the last round's connections gone
+            all.push_back(SecondsToFirstFrames(lab, kChannels));
+            std::this_thread::sleep_for(500ms);
+            ratios.push_back(all.back() / one.back());
+        }
+    }
+    state.counters["one_ms"] = Median(one) * 1000;
+    state.counters["all16_ms"] = Median(all) * 1000;
+    state.counters["all16_vs_one"] = Median(ratios);
+}
+
+BENCHMARK(Latency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(SixteenChannels)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(FirstFrame)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

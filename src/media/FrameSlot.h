@@ -1,0 +1,46 @@
+#pragma once
+// The one slot between the decoding thread and the readers: holds a reference
+// to the newest decoded picture and converts it to BGRA only when someone
+// asks, so frames nobody looks at cost no conversion.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "media/StreamClient.h"
+
+struct AVFrame;
+struct SwsContext;
+
+namespace media {
+
+class FrameSlot {
+public:
+    FrameSlot();
+    ~FrameSlot();
+    FrameSlot(const FrameSlot&) = delete;
+    FrameSlot& operator=(const FrameSlot&) = delete;
+
+    // The decoding thread's side: replaces the held picture (the frame is referenced, not copied).
+    void put(const AVFrame* frame, std::uint64_t number, std::chrono::steady_clock::time_point decodedAt);
+
+    std::shared_ptr<const Frame> newest() const;
+    std::shared_ptr<const Frame> waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const;
+
+private:
+    std::shared_ptr<const Frame> convert(AVFrame* picture, std::uint64_t number,
+                                         std::chrono::steady_clock::time_point decodedAt) const;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    AVFrame* m_picture;
+    std::uint64_t m_number = 0;
+    std::chrono::steady_clock::time_point m_decodedAt;
+
+    mutable std::mutex m_convertMutex;  // the scaler and the last conversion
+    mutable SwsContext* m_scaler = nullptr;
+    mutable std::shared_ptr<const Frame> m_converted;
+};
+
+}  // namespace media

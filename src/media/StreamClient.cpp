@@ -1,0 +1,197 @@
+#include "media/StreamClient.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "media/FrameSlot.h"
+#include "media/StreamSession.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace media {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the program's exit waits for decoding threads still closing their connections.
+constexpr std::chrono::milliseconds kExitWait{500};
+// The span over which frames per second are counted.
+constexpr std::chrono::milliseconds kRateWindow{1000};
+
+// Decoding threads still running, so that the program's exit lets them close their connections
+// instead of tearing the libraries down under them.
+struct RunningThreads {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+RunningThreads& runningThreads() {
+    static auto* threads = new RunningThreads;  // never destroyed: threads may end after static destruction began
+    return *threads;
+}
+
+void waitForRunningThreads() {
+    auto& threads = runningThreads();
+    std::unique_lock lock(threads.mutex);
+    threads.done.wait_for(lock, kExitWait, [&] { return threads.count == 0; });
+}
+
+void prepareLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The reasons reach the user as states; the libraries' own chatter would only clutter standard error.
+        av_log_set_level(AV_LOG_QUIET);
+        avformat_network_init();
+        std::atexit(waitForRunningThreads);
+    });
+}
+
+}  // namespace
+
+const char* stateName(StreamState state) {
+    switch (state) {
+    case StreamState::Connecting: return "connecting";
+    case StreamState::Playing: return "playing";
+    case StreamState::Failed: return "failed";
+    }
+    return "failed";
+}
+
+struct StreamClient::Shared {
+    Shared(std::string url, StreamLimits limits) : url(std::move(url)), limits(limits) {}
+
+    void run();
+    void setState(StreamState state, std::string error);
+    void frameDecoded(const AVFrame& frame, Clock::time_point decodedAt);
+
+    const std::string url;
+    const StreamLimits limits;
+    std::atomic<bool> stopping{false};
+    FrameSlot slot;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    StreamStatus status;
+    bool started = false;
+    std::uint64_t frames = 0;  // decoding thread only
+    Clock::time_point rateStart;
+    std::uint64_t rateFrames = 0;
+};
+
+void StreamClient::Shared::setState(StreamState state, std::string error) {
+    std::lock_guard lock(mutex);
+    if (stopping) return;  // a stopped client says so, whatever its thread still finishes
+    status.state = state;
+    status.error = std::move(error);
+    if (state != StreamState::Playing) status.fps = 0;
+}
+
+void StreamClient::Shared::frameDecoded(const AVFrame& frame, Clock::time_point decodedAt) {
+    ++frames;
+    slot.put(&frame, frames, decodedAt);
+    std::lock_guard lock(mutex);
+    if (stopping) return;
+    status.frames = frames;
+    status.width = frame.width;
+    status.height = frame.height;
+    if (status.state != StreamState::Playing) {
+        // the first frame opens the span over which the rate is counted
+        status.state = StreamState::Playing;
+        status.error.clear();
+        rateStart = decodedAt;
+        rateFrames = 0;
+        return;
+    }
+    ++rateFrames;
+    const auto span = decodedAt - rateStart;
+    if (span >= kRateWindow) {
+        status.fps = static_cast<double>(rateFrames) / std::chrono::duration<double>(span).count();
+        rateStart = decodedAt;
+        rateFrames = 0;
+    } else if (status.fps == 0 && span >= kRateWindow / 4) {
+        status.fps = static_cast<double>(rateFrames) / std::chrono::duration<double>(span).count();
+    }
+}
+
+void StreamClient::Shared::run() {
+    while (!stopping) {
+        setState(StreamState::Connecting, {});
+        StreamSession session(url, limits, stopping);
+        std::string reason = session.run(
+            [this](const AVFrame& frame, Clock::time_point decodedAt) { frameDecoded(frame, decodedAt); });
+        if (stopping) break;
+        setState(StreamState::Failed, std::move(reason));
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, limits.retry, [this] { return stopping.load(); });
+    }
+    std::lock_guard lock(mutex);
+    status.state = StreamState::Failed;
+    status.error = "stopped";
+    status.fps = 0;
+}
+
+StreamClient::StreamClient(std::string url, StreamLimits limits)
+    : m_url(std::move(url)), m_limits(limits), m_shared(std::make_shared<Shared>(m_url, m_limits)) {
+    m_shared->status.url = m_url;
+    m_shared->status.state = StreamState::Failed;
+    m_shared->status.error = "not started";
+}
+
+StreamClient::~StreamClient() { stop(); }
+
+void StreamClient::start() {
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->started && !m_shared->stopping) return;  // already running
+    }
+    prepareLibraries();
+    // A fresh state for each run: a thread left finishing an earlier run keeps its own.
+    auto shared = std::make_shared<Shared>(m_url, m_limits);
+    shared->status.url = m_url;
+    shared->status.state = StreamState::Connecting;
+    shared->started = true;
+    m_shared = shared;
+    {
+        std::lock_guard lock(runningThreads().mutex);
+        ++runningThreads().count;
+    }
+    std::thread([shared] {
+        shared->run();
+        auto& threads = runningThreads();
+        std::lock_guard lock(threads.mutex);
+        --threads.count;
+        threads.done.notify_all();
+    }).detach();
+}
+
+// Only tells the thread: every blocking call it makes checks the flag, so it lets go of the
+// connection within moments, and a window closing many players at once waits for none of them.
+void StreamClient::stop() {
+    std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->started || m_shared->stopping) return;
+    m_shared->stopping = true;
+    m_shared->status.state = StreamState::Failed;
+    m_shared->status.error = "stopped";
+    m_shared->status.fps = 0;
+    m_shared->changed.notify_all();
+}
+
+StreamStatus StreamClient::status() const {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->status;
+}
+
+std::shared_ptr<const Frame> StreamClient::newestFrame() const { return m_shared->slot.newest(); }
+
+std::shared_ptr<const Frame> StreamClient::waitForFrame(std::uint64_t after, std::chrono::milliseconds timeout) const {
+    return m_shared->slot.waitNewer(after, timeout);
+}
+
+}  // namespace media

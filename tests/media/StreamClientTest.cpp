@@ -1,0 +1,174 @@
+// The stream client's thread against devsim's cameras: states, the one-frame
+// slot, the limits, losing and finding a stream again, and a stop that never
+// waits on the server.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "media/StreamClient.h"
+#include "support/DevsimProcess.h"
+#include "support/LoopbackLease.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using media::StreamClient;
+using media::StreamState;
+using Clock = std::chrono::steady_clock;
+
+// Short limits, so a lost stream and its retry take a test a second, not ten.
+const media::StreamLimits kLimits{2000ms, 600ms, 200ms};
+
+class Camera {
+public:
+    explicit Camera(nlohmann::json rtsp = nlohmann::json::object()) : m_ip(testsupport::LeaseLoopbackAddress()) {
+        rtsp.emplace("port", 0);
+        rtsp.emplace("width", 160);
+        rtsp.emplace("height", 120);
+        rtsp.emplace("fps", 25);
+        m_sim = std::make_unique<testsupport::DevsimProcess>(nlohmann::json{
+            {"scan", nlohmann::json::array()},
+            {"hds", nlohmann::json::array()},
+            {"devices",
+             {{{"address", m_ip},
+               {"answers", nlohmann::json::array()},
+               {"record", {{"mac", "00A1B2C3D4E5"}, {"videoChannels", 2}}},
+               {"rtsp", rtsp}}}}});
+    }
+    std::string url(const std::string& path = "ch0") const { return "rtsp://" + m_sim->rtspEndpoints().at(0) + "/" + path; }
+    void signal(int number) const { ASSERT_EQ(::kill(m_sim->pid(), number), 0); }
+
+private:
+    std::string m_ip;
+    std::unique_ptr<testsupport::DevsimProcess> m_sim;
+};
+
+// Polls until the status satisfies done; false after limit.
+bool waitFor(const StreamClient& client, Clock::duration limit, const std::function<bool(const media::StreamStatus&)>& done) {
+    const auto deadline = Clock::now() + limit;
+    while (!done(client.status())) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+bool isPlaying(const media::StreamStatus& s) { return s.state == StreamState::Playing; }
+bool isFailed(const media::StreamStatus& s) { return s.state == StreamState::Failed; }
+
+TEST(StreamClient, PlaysKeepsOnlyTheNewestFrameAndStopsAtOnce) {
+    Camera camera;
+    StreamClient client(camera.url("ch1"), kLimits);
+    EXPECT_EQ(client.status().state, StreamState::Failed);
+    EXPECT_EQ(client.status().error, "not started");
+    EXPECT_EQ(client.newestFrame(), nullptr);
+
+    client.start();
+    ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+    auto first = client.waitForFrame(0, 2s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 160);
+    EXPECT_EQ(first->height, 120);
+    EXPECT_EQ(first->stride, 160 * 4);
+    EXPECT_EQ(first->pixels.size(), 160u * 4 * 120);
+    // channel 1 is green: the picture's corner, BGRA
+    EXPECT_LT(first->pixels[2], 60);
+    EXPECT_GT(first->pixels[1], 190);
+    EXPECT_LT(first->pixels[0], 60);
+
+    // a reader that looks rarely gets the newest frame, not the next queued one
+    std::this_thread::sleep_for(400ms);
+    auto later = client.newestFrame();
+    ASSERT_NE(later, nullptr);
+    EXPECT_GT(later->number, first->number + 3);
+    EXPECT_EQ(client.newestFrame(), later) << "the same frame is converted once";
+    const auto status = client.status();
+    EXPECT_GE(status.frames, later->number);
+    EXPECT_EQ(status.width, 160);
+    EXPECT_GT(status.fps, 10.0);
+    EXPECT_EQ(status.error, "");
+
+    const auto stopAt = Clock::now();
+    client.stop();
+    EXPECT_LT(Clock::now() - stopAt, 200ms);
+    EXPECT_EQ(client.status().state, StreamState::Failed);
+    EXPECT_EQ(client.status().error, "stopped");
+    // stopped means stopped: no later frame is taken for playing
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(client.status().state, StreamState::Failed);
+
+    // and it starts again
+    client.start();
+    ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+}
+
+TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
+    Camera silent(nlohmann::json{{"fault", {{"silent", true}}}});
+    Camera camera;
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no such stream", camera.url("ch5"), "no such stream"},
+        {"nothing listens", "rtsp://127.0.0.1:1/ch0", "connection refused"},
+        {"never answers", silent.url(), "no video within 2 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamClient client(c.url, kLimits);
+        const auto start = Clock::now();
+        client.start();
+        ASSERT_TRUE(waitFor(client, 4s, isFailed));
+        EXPECT_LT(Clock::now() - start, kLimits.open + 1s);
+        EXPECT_EQ(client.status().error, c.reason);
+    }
+    {
+        // retried while started (a refused retry passes too quickly to be seen connecting)
+        StreamClient client(silent.url(), kLimits);
+        client.start();
+        ASSERT_TRUE(waitFor(client, 4s, isFailed));
+        EXPECT_TRUE(waitFor(client, 2s, [](const auto& s) { return s.state == StreamState::Connecting; }));
+    }
+    // stopped while the server keeps it waiting: in the middle of the open, and within the retry's wait
+    for (auto after : {300ms, 2300ms}) {
+        StreamClient client(silent.url(), kLimits);
+        client.start();
+        std::this_thread::sleep_for(after);
+        const auto stopAt = Clock::now();
+        client.stop();
+        EXPECT_LT(Clock::now() - stopAt, 200ms);
+    }
+    {
+        auto client = std::make_unique<StreamClient>(silent.url(), kLimits);
+        client->start();
+        std::this_thread::sleep_for(100ms);
+        // the destructor stops too
+        const auto endAt = Clock::now();
+        client.reset();
+        EXPECT_LT(Clock::now() - endAt, 200ms);
+    }
+}
+
+TEST(StreamClient, AFrozenServerIsLostAfterTheReadLimitAndFoundAgain) {
+    Camera camera;
+    StreamClient client(camera.url(), kLimits);
+    client.start();
+    ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+    // the server's process halts: its connections stay open and send nothing
+    camera.signal(SIGSTOP);
+    const auto frozenAt = Clock::now();
+    const bool lost = waitFor(client, 3s, isFailed);
+    const auto tookToLose = Clock::now() - frozenAt;
+    const auto reason = client.status().error;
+    camera.signal(SIGCONT);
+    ASSERT_TRUE(lost);
+    EXPECT_GE(tookToLose, kLimits.read - 100ms);
+    EXPECT_EQ(reason, "no frame for 600 ms (stream lost)");
+    ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "devsim/StreamConfig.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+namespace devsim {
+namespace {
+
+using nlohmann::json;
+
+void onlyKnown(const json& j, const std::set<std::string>& keys, const char* where) {
+    for (const auto& [key, value] : j.items())
+        if (!keys.count(key)) throw std::runtime_error(std::string("unknown key in ") + where + ": " + key);
+}
+
+int inRange(const json& j, const char* key, int fallback, int low, int high) {
+    int v = j.value(key, fallback);
+    if (v < low || v > high) throw std::runtime_error(std::string("rtsp ") + key + " out of range: " + std::to_string(v));
+    return v;
+}
+
+}  // namespace
+
+StreamConfig ParseStreamConfig(const json& rtsp) {
+    StreamConfig c;
+    try {
+        onlyKnown(rtsp, {"port", "width", "height", "fps", "clip", "journal_frames", "fault"}, "rtsp");
+        c.port = inRange(rtsp, "port", c.port, 0, 65535);
+        c.width = inRange(rtsp, "width", c.width, 16, 1920);
+        c.height = inRange(rtsp, "height", c.height, 16, 1080);
+        c.fps = inRange(rtsp, "fps", c.fps, 1, 60);
+        c.clip = rtsp.value("clip", std::string());
+        c.journalFrames = rtsp.value("journal_frames", false);
+        const json fault = rtsp.value("fault", json::object());
+        onlyKnown(fault, {"refuse", "silent", "stop_after_ms", "down_ms"}, "rtsp fault");
+        c.fault.refuse = fault.value("refuse", false);
+        c.fault.silent = fault.value("silent", false);
+        c.fault.stopAfterMs = inRange(fault, "stop_after_ms", -1, -1, 3600000);
+        c.fault.downMs = inRange(fault, "down_ms", -1, -1, 3600000);
+        if (c.fault.refuse && c.fault.silent) throw std::runtime_error("rtsp fault: refuse and silent exclude each other");
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("bad rtsp object: ") + e.what());
+    }
+    return c;
+}
+
+}  // namespace devsim
