@@ -141,6 +141,7 @@ public:
             out.push_back({e.at("t_us"), e.at("to"), e.at("from"), std::stoi(testsupport::FromHex(e.at("hex")))});
         return out;
     }
+    int devsimPid() const { return m_devsim->pid(); }
     // The journal's RTSP connections and requests so far.
     std::vector<json> rtspJournal() const { return m_devsim->journal("rtsp"); }
     // How many PLAY requests a camera has taken so far.
@@ -277,6 +278,7 @@ struct Phases {
     static constexpr int kCount = std::size(kSteps);
     double last[kCount] = {};
     double decoded = 0;
+    double clientCpu = 0, serverCpu = 0;  // seconds each process spent on the round
 };
 
 Phases PhasesOf(Lab& lab, Clock::time_point start, Clock::time_point decoded, std::size_t journalFrom) {
@@ -302,6 +304,7 @@ Phases PhasesOf(Lab& lab, Clock::time_point start, Clock::time_point decoded, st
 
 Phases ToFirstFrames(Lab& lab, int count) {
     std::size_t journalFrom = lab.rtspJournal().size();
+    double client0 = OwnCpuSeconds(), server0 = CpuSecondsOf(lab.devsimPid());
     auto start = Clock::now();
     auto clients = StartClients(lab, count);
     Clock::time_point last = start;
@@ -310,24 +313,34 @@ Phases ToFirstFrames(Lab& lab, int count) {
         if (!f) throw std::runtime_error("no first frame: " + c->status().error);
         last = std::max(last, f->decodedAt);
     }
+    // CPU first: reading the journal below is the bench's own work
+    double clientCpu = OwnCpuSeconds() - client0, serverCpu = CpuSecondsOf(lab.devsimPid()) - server0;
+    Phases p = PhasesOf(lab, start, last, journalFrom);
+    p.clientCpu = clientCpu;
+    p.serverCpu = serverCpu;
     for (auto& c : clients) c->stop();
-    return PhasesOf(lab, start, last, journalFrom);
+    return p;
 }
 
 void FirstFrame(benchmark::State& state) {
     Lab& lab = Lab::Get();
     std::vector<double> one, all, ratios;
     std::vector<double> oneSteps[Phases::kCount], allSteps[Phases::kCount];
+    std::vector<double> cpu[4];  // client and server, one and sixteen
     for (auto _ : state) {
         // one beside sixteen within a round, so both see the same load
         for (int round = 0; round < kFirstFrameRounds; ++round) {
             Phases single = ToFirstFrames(lab, 1);
             one.push_back(single.decoded);
             for (int s = 0; s < Phases::kCount; ++s) oneSteps[s].push_back(single.last[s]);
+            cpu[0].push_back(single.clientCpu);
+            cpu[1].push_back(single.serverCpu);
             std::this_thread::sleep_for(500ms);  // the last round's connections gone
             Phases sixteen = ToFirstFrames(lab, kChannels);
             all.push_back(sixteen.decoded);
             for (int s = 0; s < Phases::kCount; ++s) allSteps[s].push_back(sixteen.last[s]);
+            cpu[2].push_back(sixteen.clientCpu);
+            cpu[3].push_back(sixteen.serverCpu);
             std::this_thread::sleep_for(500ms);
             ratios.push_back(all.back() / one.back());
         }
@@ -340,6 +353,11 @@ void FirstFrame(benchmark::State& state) {
         state.counters[std::string("one_") + Phases::kSteps[s] + "_ms"] = Median(oneSteps[s]) * 1000;
         state.counters[std::string("all16_") + Phases::kSteps[s] + "_ms"] = Median(allSteps[s]) * 1000;
     }
+    // CPU against the wall: two cores give at most twice the wall time
+    state.counters["one_client_cpu_ms"] = Median(cpu[0]) * 1000;
+    state.counters["one_server_cpu_ms"] = Median(cpu[1]) * 1000;
+    state.counters["all16_client_cpu_ms"] = Median(cpu[2]) * 1000;
+    state.counters["all16_server_cpu_ms"] = Median(cpu[3]) * 1000;
 }
 
 BENCHMARK(Latency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
