@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -140,6 +141,9 @@ public:
             out.push_back({e.at("t_us"), e.at("to"), e.at("from"), std::stoi(testsupport::FromHex(e.at("hex")))});
         return out;
     }
+    int devsimPid() const { return m_devsim->pid(); }
+    // The journal's RTSP connections and requests so far.
+    std::vector<json> rtspJournal() const { return m_devsim->journal("rtsp"); }
     // How many PLAY requests a camera has taken so far.
     int plays(int camera) const {
         int n = 0;
@@ -266,7 +270,41 @@ void SixteenChannels(benchmark::State& state) {
     state.counters["cpu_vs_ffmpeg"] = cpuRatio;
 }
 
-double SecondsToFirstFrames(Lab& lab, int count) {
+// When the last of a round's connections reached each step, in seconds from
+// the round's start: the server's side from its journal, the client's own
+// first decoded frame last. Tells a slow server from a slow client.
+struct Phases {
+    static constexpr const char* kSteps[] = {"open", "OPTIONS", "DESCRIBE", "SETUP", "PLAY", "sent"};
+    static constexpr int kCount = std::size(kSteps);
+    double last[kCount] = {};
+    double decoded = 0;
+    double clientCpu = 0, serverCpu = 0;  // seconds each process spent on the round
+};
+
+Phases PhasesOf(Lab& lab, Clock::time_point start, Clock::time_point decoded, std::size_t journalFrom) {
+    Phases p;
+    p.decoded = std::chrono::duration<double>(decoded - start).count();
+    auto since = [&](long long us) { return (us - MicrosOf(start)) / 1e6; };
+    auto rtsp = lab.rtspJournal();
+    for (std::size_t i = journalFrom; i < rtsp.size(); ++i) {
+        const json& e = rtsp[i];
+        if (e.at("to") != lab.endpoint(0) || e.at("t_us").get<long long>() < MicrosOf(start)) continue;
+        std::string what = testsupport::FromHex(e.at("hex"));
+        for (int s = 0; s + 1 < Phases::kCount; ++s)
+            if (what.rfind(Phases::kSteps[s], 0) == 0) p.last[s] = std::max(p.last[s], since(e.at("t_us")));
+    }
+    // a channel's first frame after PLAY: the clip's first again (the one before PLAY only gave the caps)
+    std::map<std::string, long long> first;
+    for (const auto& e : lab.sent())
+        if (e.to == lab.endpoint(0) && e.index == 0 && e.tUs >= MicrosOf(start) && e.tUs <= MicrosOf(decoded))
+            first[e.path] = e.tUs;
+    for (const auto& [path, us] : first) p.last[Phases::kCount - 1] = std::max(p.last[Phases::kCount - 1], since(us));
+    return p;
+}
+
+Phases ToFirstFrames(Lab& lab, int count) {
+    std::size_t journalFrom = lab.rtspJournal().size();
+    double client0 = OwnCpuSeconds(), server0 = CpuSecondsOf(lab.devsimPid());
     auto start = Clock::now();
     auto clients = StartClients(lab, count);
     Clock::time_point last = start;
@@ -275,19 +313,34 @@ double SecondsToFirstFrames(Lab& lab, int count) {
         if (!f) throw std::runtime_error("no first frame: " + c->status().error);
         last = std::max(last, f->decodedAt);
     }
+    // CPU first: reading the journal below is the bench's own work
+    double clientCpu = OwnCpuSeconds() - client0, serverCpu = CpuSecondsOf(lab.devsimPid()) - server0;
+    Phases p = PhasesOf(lab, start, last, journalFrom);
+    p.clientCpu = clientCpu;
+    p.serverCpu = serverCpu;
     for (auto& c : clients) c->stop();
-    return std::chrono::duration<double>(last - start).count();
+    return p;
 }
 
 void FirstFrame(benchmark::State& state) {
     Lab& lab = Lab::Get();
     std::vector<double> one, all, ratios;
+    std::vector<double> oneSteps[Phases::kCount], allSteps[Phases::kCount];
+    std::vector<double> cpu[4];  // client and server, one and sixteen
     for (auto _ : state) {
         // one beside sixteen within a round, so both see the same load
         for (int round = 0; round < kFirstFrameRounds; ++round) {
-            one.push_back(SecondsToFirstFrames(lab, 1));
+            Phases single = ToFirstFrames(lab, 1);
+            one.push_back(single.decoded);
+            for (int s = 0; s < Phases::kCount; ++s) oneSteps[s].push_back(single.last[s]);
+            cpu[0].push_back(single.clientCpu);
+            cpu[1].push_back(single.serverCpu);
             std::this_thread::sleep_for(500ms);  // the last round's connections gone
-            all.push_back(SecondsToFirstFrames(lab, kChannels));
+            Phases sixteen = ToFirstFrames(lab, kChannels);
+            all.push_back(sixteen.decoded);
+            for (int s = 0; s < Phases::kCount; ++s) allSteps[s].push_back(sixteen.last[s]);
+            cpu[2].push_back(sixteen.clientCpu);
+            cpu[3].push_back(sixteen.serverCpu);
             std::this_thread::sleep_for(500ms);
             ratios.push_back(all.back() / one.back());
         }
@@ -295,6 +348,16 @@ void FirstFrame(benchmark::State& state) {
     state.counters["one_ms"] = Median(one) * 1000;
     state.counters["all16_ms"] = Median(all) * 1000;
     state.counters["all16_vs_one"] = Median(ratios);
+    // where the sixteen's time went: the last connection's arrival at each step on the server
+    for (int s = 0; s < Phases::kCount; ++s) {
+        state.counters[std::string("one_") + Phases::kSteps[s] + "_ms"] = Median(oneSteps[s]) * 1000;
+        state.counters[std::string("all16_") + Phases::kSteps[s] + "_ms"] = Median(allSteps[s]) * 1000;
+    }
+    // CPU against the wall: two cores give at most twice the wall time
+    state.counters["one_client_cpu_ms"] = Median(cpu[0]) * 1000;
+    state.counters["one_server_cpu_ms"] = Median(cpu[1]) * 1000;
+    state.counters["all16_client_cpu_ms"] = Median(cpu[2]) * 1000;
+    state.counters["all16_server_cpu_ms"] = Median(cpu[3]) * 1000;
 }
 
 BENCHMARK(Latency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

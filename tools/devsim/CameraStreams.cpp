@@ -48,7 +48,7 @@ std::string peerOf(GstRTSPClient* client) {
     return text;
 }
 
-// One client's clip, sent from the appsrc's own streaming thread: each
+// One channel's clip, sent from the appsrc's own streaming thread: each
 // need-data waits for the frame's time and pushes it, so the clip goes out at
 // its frame rate whatever the client reads.
 struct ClipFeed {
@@ -61,7 +61,8 @@ struct ClipFeed {
     Clock::time_point start{};
     GstClockTime firstPts = 0;
     // Until PLAY only the first frame goes out (it gives the stream its caps);
-    // on PLAY the clip starts again there, since what went out before reached no one.
+    // each PLAY starts the clip again there, so that a new client's first picture is
+    // a key frame (a client already watching the channel sees it start again).
     std::mutex mutex;
     std::condition_variable wake;
     bool played = false;
@@ -162,6 +163,10 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
     gst_rtsp_thread_pool_set_max_threads(threads, kConnectionThreads);
     g_object_unref(threads);
     listen();
+    m_endpoint = m_address + ":" + std::to_string(m_port);
+    // the port is known now, and with it the address each channel's media is kept under
+    if (m_clip)
+        for (auto& channel : m_mounted) prepareClipMedia(*channel);
     GSource* sweep = g_timeout_source_new_seconds(kSessionSweepSeconds);
     g_source_set_callback(sweep, G_SOURCE_FUNC(+[](gpointer pool) -> gboolean {
                               gst_rtsp_session_pool_cleanup(GST_RTSP_SESSION_POOL(pool));
@@ -170,10 +175,14 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
                           gst_rtsp_server_get_session_pool(m_server), g_object_unref);
     g_source_attach(sweep, m_context);
     m_timers.push_back(sweep);
-    m_endpoint = m_address + ":" + std::to_string(m_port);
 }
 
 CameraStreams::~CameraStreams() {
+    for (auto& channel : m_mounted) {
+        if (!channel->media) continue;
+        gst_rtsp_media_unprepare(channel->media);
+        g_object_unref(channel->media);
+    }
     for (GSource* t : m_timers) {
         g_source_destroy(t);
         g_source_unref(t);
@@ -208,13 +217,18 @@ std::string CameraStreams::pictureLaunch(int channel) const {
 void CameraStreams::addChannel(int channel) {
     auto& mounted = m_mounted.emplace_back(new Channel{this, "/ch" + std::to_string(channel)});
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    mounted->factory = factory;
     if (m_clip) {
         char launch[256];
         std::snprintf(launch, sizeof launch, "( appsrc name=%s ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
                       kClipSource);
         gst_rtsp_media_factory_set_launch(factory, launch);
-        // each client from the clip's first (key) frame
-        gst_rtsp_media_factory_set_shared(factory, FALSE);
+        // Like a camera's encoder, one pipeline a channel, made and prepared
+        // when the camera starts: a client's DESCRIBE finds it ready instead of
+        // building its own, so sixteen clients at once cost the server little more than one.
+        gst_rtsp_media_factory_set_shared(factory, TRUE);
+        // a client gone without TEARDOWN must not stop the channel for the others
+        gst_rtsp_media_factory_set_stop_on_disconnect(factory, FALSE);
         g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), mounted.get());
     } else {
         gst_rtsp_media_factory_set_launch(factory, pictureLaunch(channel).c_str());
@@ -223,6 +237,25 @@ void CameraStreams::addChannel(int channel) {
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_server);
     gst_rtsp_mount_points_add_factory(mounts, mounted->path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+void CameraStreams::prepareClipMedia(Channel& channel) {
+    // the factory keeps a shared media under the port and path a client asks for
+    std::string url = "rtsp://" + m_address + ":" + std::to_string(m_port) + channel.path;
+    GstRTSPUrl* parsed = nullptr;
+    if (gst_rtsp_url_parse(url.c_str(), &parsed) != GST_RTSP_OK) throw std::runtime_error("bad stream address " + url);
+    channel.media = gst_rtsp_media_factory_construct(channel.factory, parsed);
+    gst_rtsp_url_free(parsed);
+    if (!channel.media) throw std::runtime_error("cannot make the media of " + url);
+    GstRTSPThreadPool* threads = gst_rtsp_server_get_thread_pool(m_server);
+    GstRTSPThread* thread = gst_rtsp_thread_pool_get_thread(threads, GST_RTSP_THREAD_TYPE_MEDIA, nullptr);
+    g_object_unref(threads);
+    // this prepare's count keeps the media prepared when its last client leaves
+    if (!thread || !gst_rtsp_media_prepare(channel.media, thread)) {
+        g_object_unref(channel.media);
+        channel.media = nullptr;
+        throw std::runtime_error("cannot prepare the media of " + url);
+    }
 }
 
 void CameraStreams::listen() {

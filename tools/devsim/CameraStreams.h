@@ -54,11 +54,14 @@ private:
     struct Channel {
         CameraStreams* camera;
         std::string path;
+        GstRTSPMediaFactory* factory = nullptr;  // owned by the mount points
+        GstRTSPMedia* media = nullptr;           // a clip channel's, prepared while the camera lives
     };
     struct Connection;
 
     void listen();
     void addChannel(int channel);
+    void prepareClipMedia(Channel& channel);
     std::string pictureLaunch(int channel) const;
     void after(int ms, void (CameraStreams::*what)());
 
