@@ -36,14 +36,21 @@ void SetProtocolLinger(platform::TcpSocket& socket) {
     socket.setLinger(true, std::max(seconds, std::chrono::seconds(1)));
 }
 
-FrameReceiver::FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLength, std::size_t maxFrame)
-    : m_socket(socket), m_minLength(minLength), m_maxFrame(maxFrame) {}
+FrameReceiver::FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLength, std::size_t maxFrame,
+                             Reading reading)
+    : m_socket(socket), m_minLength(minLength), m_maxFrame(maxFrame), m_reading(reading) {}
+
+// What came after the frame moves to the front, to start the next one.
+void FrameReceiver::dropFrame() {
+    std::size_t after = m_size - m_frameSize;
+    std::copy_n(m_buffer.data() + m_frameSize, after, m_buffer.data());
+    m_size = after;
+    m_frameSize = 0;
+    m_complete = false;
+}
 
 FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
-    if (m_complete) {
-        m_size = 0;
-        m_complete = false;
-    }
+    if (m_complete) dropFrame();
     for (;;) {
         // First the length field, then exactly the rest of the frame.
         std::size_t want = kLengthSize;
@@ -51,24 +58,17 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
             FrameCheck check = CheckFrame(frame(), m_minLength, m_maxFrame);
             if (check.status == FrameStatus::Malformed) return Result::Malformed;
             if (check.status == FrameStatus::Ok) {
+                m_frameSize = check.size;
                 m_complete = true;
                 return Result::Frame;
             }
             want = kLengthSize + ReadU32(frame(), 0);
         }
         if (m_buffer.size() < want) m_buffer.resize(want);
-        // What has arrived is taken at once; only an empty socket is waited
-        // on, which spares a bulk transfer a poll per read.
-        long n = m_socket.receiveWaiting(m_buffer.data() + m_size, want - m_size);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            switch (m_socket.waitReadable(std::max(left, std::chrono::milliseconds(0)))) {
-            case platform::WaitResult::Timeout: return Result::Timeout;
-            case platform::WaitResult::Error: return Result::Failed;
-            case platform::WaitResult::Ready: break;
-            }
-            n = m_socket.receiveSome(m_buffer.data() + m_size, want - m_size);
-        }
+        // Reading ahead, a packet's header and data come in one call.
+        std::size_t room = (m_reading == Reading::RestOfConnection ? m_buffer.size() : want) - m_size;
+        long n = m_socket.receiveBefore(m_buffer.data() + m_size, room, deadline);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Result::Timeout;
         if (n == 0) return Result::Closed;
         if (n < 0) return Result::Failed;
         m_size += static_cast<std::size_t>(n);
@@ -77,8 +77,12 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
 }
 
 std::string FrameReceiver::takeFrame(std::string replacement) {
+    std::size_t after = m_size - (m_complete ? m_frameSize : m_size);
+    if (replacement.size() < after) replacement.resize(after);
+    std::copy_n(m_buffer.data() + m_size - after, after, replacement.data());
     std::string taken = std::exchange(m_buffer, std::move(replacement));
-    m_size = 0;
+    m_size = after;
+    m_frameSize = 0;
     m_complete = false;
     return taken;
 }

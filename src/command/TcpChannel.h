@@ -25,7 +25,9 @@ platform::TcpSocket ConnectWithRetries(const TcpEndpoint& endpoint, bool packetS
 void SetProtocolLinger(platform::TcpSocket& socket);
 
 // Reads one frame at a time from a socket, never past the end of the frame,
-// so nothing of a later frame is consumed.
+// so nothing of a later frame is consumed; unless it owns the rest of the
+// connection (a bulk transfer's packets), when it takes whatever has arrived
+// and keeps what lies past a frame for the next one.
 class FrameReceiver {
 public:
     enum class Result {
@@ -37,27 +39,32 @@ public:
     };
     using Clock = std::chrono::steady_clock;
 
-    FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLength, std::size_t maxFrame);
+    enum class Reading { FrameByFrame, RestOfConnection };
+
+    FrameReceiver(platform::TcpSocket& socket, std::uint32_t minLength, std::size_t maxFrame,
+                  Reading reading = Reading::FrameByFrame);
 
     // Receives until a whole frame is there or the deadline passes. A frame
     // returned by the previous call is dropped first.
     Result receive(Clock::time_point deadline);
 
-    std::string_view frame() const { return {m_buffer.data(), m_size}; }
+    std::string_view frame() const { return {m_buffer.data(), m_complete ? m_frameSize : m_size}; }
     // Hands over the buffer holding the frame just received (its first
     // frame().size() bytes) and receives into replacement from now on.
     std::string takeFrame(std::string replacement);
-    // Bytes of the current, unfinished frame; 0 right after a frame.
-    std::size_t pending() const { return m_complete ? 0 : m_size; }
     // Every byte received so far, to tell an empty wait from a slow one.
     std::uint64_t bytesReceived() const { return m_total; }
 
 private:
+    void dropFrame();
+
     platform::TcpSocket& m_socket;
     std::uint32_t m_minLength;
     std::size_t m_maxFrame;
+    Reading m_reading;
     std::string m_buffer;  // grown, never cleared: a frame is received over what was there before
-    std::size_t m_size = 0;
+    std::size_t m_size = 0;       // bytes in the buffer
+    std::size_t m_frameSize = 0;  // of the frame received, once complete
     bool m_complete = false;
     std::uint64_t m_total = 0;
 };

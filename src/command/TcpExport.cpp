@@ -86,7 +86,8 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
     if (reply.packetCount == 0)
         return reply.fileSize != 0 ? fail(texts::kExportRecvErr) : file.commit() || fail(texts::kExportCreateFail);
 
-    tcp::FrameReceiver receiver(socket, tcp::kExportDataMinLength, tcp::kExportPacketMax);
+    tcp::FrameReceiver receiver(socket, tcp::kExportDataMinLength, tcp::kExportPacketMax,
+                                tcp::FrameReceiver::Reading::RestOfConnection);
     std::uint64_t written = 0;
     PacketOrder order;
     for (;;) {

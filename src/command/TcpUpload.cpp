@@ -77,7 +77,8 @@ int TcpUploadData(const TcpEndpoint& endpoint, const std::string& path, const Tr
     };
     int current = 0;
     std::size_t size = readInto(frames[current]);
-    tcp::FrameReceiver receiver(socket, tcp::kUploadAckMinLength, tcp::kUploadAckMax);
+    tcp::FrameReceiver receiver(socket, tcp::kUploadAckMinLength, tcp::kUploadAckMax,
+                                tcp::FrameReceiver::Reading::RestOfConnection);
     for (std::uint32_t number = 1; size > 0; ++number) {
         std::string& frame = frames[current];
         std::size_t length = tcp::FrameUploadData(frame.data(), number, size);

@@ -5,10 +5,18 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
+namespace {
+
+// A receive waiting for a far deadline wakes this often on the way.
+constexpr std::chrono::microseconds kReceiveSlice = std::chrono::milliseconds(100);
+
+}  // namespace
 
 TcpSocket::TcpSocket() : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
 
@@ -63,10 +71,24 @@ long TcpSocket::receiveSome(void* buffer, std::size_t capacity) {
     }
 }
 
-long TcpSocket::receiveWaiting(void* buffer, std::size_t capacity) {
+long TcpSocket::receiveBefore(void* buffer, std::size_t capacity, std::chrono::steady_clock::time_point deadline) {
+    using std::chrono::microseconds;
     for (;;) {
-        long n = ::recv(m_socket.fd(), buffer, capacity, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR) continue;
+        auto left = std::chrono::duration_cast<microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            errno = EAGAIN;
+            return -1;
+        }
+        // The blocking call's limit, set again only when it changes: near the
+        // deadline, never in the middle of a transfer.
+        microseconds limit = std::min(left, kReceiveSlice);
+        if (limit != m_receiveTimeout) {
+            timeval tv{static_cast<time_t>(limit.count() / 1000000), static_cast<suseconds_t>(limit.count() % 1000000)};
+            if (::setsockopt(m_socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return -1;
+            m_receiveTimeout = limit;
+        }
+        long n = ::recv(m_socket.fd(), buffer, capacity, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         return n;
     }
 }

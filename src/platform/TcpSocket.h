@@ -25,13 +25,15 @@ public:
     bool sendAll(const void* data, std::size_t size);
     // One receive call; returns bytes read, 0 on an orderly close, -1 on error.
     long receiveSome(void* buffer, std::size_t capacity);
-    // The same without waiting: -1 with errno EAGAIN when nothing has arrived.
-    long receiveWaiting(void* buffer, std::size_t capacity);
+    // One receive call that waits for bytes until deadline at most: -1 with
+    // errno EAGAIN once it has passed. A bulk transfer pays one call a read.
+    long receiveBefore(void* buffer, std::size_t capacity, std::chrono::steady_clock::time_point deadline);
 
     WaitResult waitReadable(std::chrono::milliseconds timeout) const { return m_socket.waitReadable(timeout); }
 
 private:
     Socket m_socket;
+    std::chrono::microseconds m_receiveTimeout{0};  // the SO_RCVTIMEO set; 0 for none
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 
 #include <cerrno>
@@ -15,7 +16,11 @@ constexpr std::chrono::milliseconds kSlice{50};
 }  // namespace
 
 Connection::Connection(int fd, std::string peer, std::string local, const std::atomic<bool>& stop)
-    : m_socket(fd), m_peer(std::move(peer)), m_local(std::move(local)), m_stop(stop) {}
+    : m_socket(fd), m_peer(std::move(peer)), m_local(std::move(local)), m_stop(stop) {
+    // a blocking receive wakes at least this often, to see a stop
+    timeval slice{0, static_cast<suseconds_t>(std::chrono::microseconds(kSlice).count())};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+}
 
 bool Connection::waitReadable(std::chrono::milliseconds timeout) const {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -36,17 +41,19 @@ long Connection::readSome(char* into, std::size_t size) {
 }
 
 bool Connection::readExact(char* into, std::size_t size, std::chrono::milliseconds idle) {
+    auto deadline = std::chrono::steady_clock::now() + idle;
     while (size > 0) {
-        // what has arrived is taken at once; only an empty socket is waited on
-        long n = ::recv(fd(), into, size, MSG_DONTWAIT);
+        // one blocking call a read: it wakes with the data, or after a slice to see a stop
+        long n = ::recv(fd(), into, size, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitReadable(idle)) return false;
+            if (m_stop.load() || std::chrono::steady_clock::now() >= deadline) return false;
             continue;
         }
         if (n <= 0) return false;
         into += n;
         size -= static_cast<std::size_t>(n);
+        if (size > 0) deadline = std::chrono::steady_clock::now() + idle;
     }
     return true;
 }
