@@ -168,7 +168,6 @@ HttpRequest::HttpRequest(const DeviceEndpoint& endpoint, const Settings& setting
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_state.get());
     }
-    if (settings.uploadBuffer > 0) curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, settings.uploadBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, m_state.get());
     // A body of any size goes out at once, never after a 100-continue round trip.

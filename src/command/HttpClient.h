@@ -25,7 +25,6 @@ struct Settings {
     Millis totalTimeout{0};    // whole request; 0: none
     Millis idleTimeout{0};     // no byte either way for this long ends it; 0: none
     bool retryConnect = true;  // a connect that fails is tried once more
-    long uploadBuffer = 0;     // bytes the client hands the socket at a time; 0: its default
     // Set from another thread, it ends the request within kStopCheck, whatever
     // the device does; the request then throws TransportError. Null: none.
     const std::atomic<bool>* stop = nullptr;

@@ -20,7 +20,6 @@ namespace command {
 namespace {
 
 constexpr std::size_t kTagSize = 8;
-constexpr long kUploadBufferSize = 1 << 20;
 
 struct FileReadError {
     int cause;
@@ -89,9 +88,6 @@ http::Settings uploadSettings(platform::Millis connect) {
     http::Settings s;
     s.connectTimeout = connect;
     s.idleTimeout = platform::timing().httpReceive;
-    // files go out in large writes; the client's 64 KiB default makes a
-    // write call of every 64 KiB the slow end of an upload
-    s.uploadBuffer = kUploadBufferSize;
     return s;
 }
 

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "devsim/Connection.h"
+#include "devsim/ConnectionPool.h"
 #include "platform/Text.h"
 
 namespace devsim {
@@ -78,11 +80,6 @@ CommandServer::CommandServer(const Lab& lab, Journal& journal) : m_journal(journ
     }
 }
 
-CommandServer::~CommandServer() {
-    for (Worker& w : m_workers)
-        if (w.thread.joinable()) w.thread.join();
-}
-
 discovery::DeviceRecord CommandServer::currentRecord(const SimDevice& device) const {
     discovery::DeviceRecord record = device.record;
     for (const Device& d : m_devices) {
@@ -120,14 +117,10 @@ void CommandServer::serve(Device& device, int fd, const std::atomic<bool>& stop)
 }
 
 void CommandServer::run(const std::atomic<bool>& stop) {
+    ConnectionPool pool;  // ended last: waits for the connections still served
     std::vector<pollfd> fds;
     for (const Device& d : m_devices) fds.push_back({d.listener.fd(), POLLIN, 0});
     while (!stop.load()) {
-        m_workers.remove_if([](Worker& w) {
-            if (!w.done.load()) return false;
-            w.thread.join();
-            return true;
-        });
         for (auto& p : fds) p.revents = 0;
         if (fds.empty() || ::poll(fds.data(), fds.size(), 100) <= 0) {
             if (fds.empty()) std::this_thread::sleep_for(100ms);
@@ -137,16 +130,10 @@ void CommandServer::run(const std::atomic<bool>& stop) {
             if (!(fds[i].revents & POLLIN)) continue;
             int fd = ::accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
-            Worker& w = m_workers.emplace_back();
             Device& device = m_devices[i];
-            w.thread = std::thread([this, &device, fd, &stop, &w] {
-                serve(device, fd, stop);
-                w.done = true;
-            });
+            pool.run([this, &device, fd, &stop] { serve(device, fd, stop); });
         }
     }
-    for (Worker& w : m_workers) w.thread.join();
-    m_workers.clear();
 }
 
 }  // namespace devsim

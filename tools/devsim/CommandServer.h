@@ -3,10 +3,8 @@
 // its own address and port and answers HTTP and the TCP protocol alike,
 // telling them apart by the first bytes of a connection.
 #include <atomic>
-#include <list>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "devsim/DeviceState.h"
@@ -22,7 +20,6 @@ class CommandServer {
 public:
     // Binds every device's listener; throws std::runtime_error when one fails.
     CommandServer(const Lab& lab, Journal& journal);
-    ~CommandServer();
 
     // "ADDR:PORT" of each device with a command channel, in lab order, port 0 resolved.
     std::vector<std::string> endpoints() const;
@@ -42,16 +39,10 @@ private:
         std::string bound;
         const SimDevice* lab;  // the lab's entry for the device
     };
-    struct Worker {
-        std::thread thread;
-        std::atomic<bool> done{false};
-    };
-
     void serve(Device& device, int fd, const std::atomic<bool>& stop);
 
     Journal& m_journal;
     std::vector<Device> m_devices;
-    std::list<Worker> m_workers;
 };
 
 }  // namespace devsim

@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <functional>
 
 namespace devsim {
 namespace {
@@ -15,6 +18,7 @@ constexpr const char* kAccessKeyValue = "PAX_HORIZON_TUMBLEGATE";
 constexpr auto kKeepAlive = 5s;
 constexpr auto kReadIdle = 10s;
 constexpr std::size_t kPayloadMax = 512u << 20;
+constexpr std::size_t kUploadBufferKept = 1u << 20;  // an image piece and its tag
 
 // The connection being served on this thread: handlers reach it to hold or drop it.
 struct Tap;
@@ -133,21 +137,46 @@ httplib::Server::Handler journalled(httplib::Server::Handler handler) {
     };
 }
 
+// An upload's body, read into a buffer the thread keeps for its next upload
+// and sized once from Content-Length: a site of a hundred devices sends
+// hundreds of 900 KiB pieces at once, and a body grown piece by piece in fresh
+// memory pays for its pages again and again.
+using UploadHandler = std::function<void(const httplib::Request&, httplib::Response&, const std::string& body)>;
+
+httplib::Server::HandlerWithContentReader upload(UploadHandler handler) {
+    return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        thread_local std::string body;
+        body.clear();
+        std::size_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
+        body.reserve(std::min(announced, kPayloadMax));
+        bool whole = read([](const char* data, std::size_t size) {
+            body.append(data, size);
+            return true;
+        });
+        t_tap->journalRequest();
+        if (whole)
+            handler(req, res, body);
+        else
+            res.status = 400;
+        if (body.capacity() > kUploadBufferKept) std::string().swap(body);
+    };
+}
+
 }  // namespace
 
 HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state), m_journal(journal) {
     set_payload_max_length(kPayloadMax);
     set_keep_alive_max_count(1000);
-    Post("/goform/formUploadFile", journalled([this](const httplib::Request& req, httplib::Response& res) {
+    Post("/goform/formUploadFile", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body) {
         if (applyFault("formUploadFile", res)) return;
         slowUpload();
-        m_state.storeFile("upload", rawQueryValue(req.target, "filename"), req.body);
+        m_state.storeFile("upload", rawQueryValue(req.target, "filename"), body);
         answer(res, "?result=10000");
     }));
-    Post("/goform/formUploadImage", journalled([this](const httplib::Request& req, httplib::Response& res) {
+    Post("/goform/formUploadImage", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body) {
         if (applyFault("formUploadImage", res)) return;
         slowUpload();
-        m_state.imagePiece(rawQueryValue(req.target, "filename"), req.body);
+        m_state.imagePiece(rawQueryValue(req.target, "filename"), body);
         answer(res, "?result=10000");
     }));
     Get("/goform/httpDownLoadFile", journalled([this](const httplib::Request&, httplib::Response& res) {
