@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 #include "command/TcpFrames.h"
 #include "platform/Timing.h"
@@ -74,17 +73,6 @@ FrameReceiver::Result FrameReceiver::receive(Clock::time_point deadline) {
         m_size += static_cast<std::size_t>(n);
         m_total += static_cast<std::uint64_t>(n);
     }
-}
-
-std::string FrameReceiver::takeFrame(std::string replacement) {
-    std::size_t after = m_size - (m_complete ? m_frameSize : m_size);
-    if (replacement.size() < after) replacement.resize(after);
-    std::copy_n(m_buffer.data() + m_size - after, after, replacement.data());
-    std::string taken = std::exchange(m_buffer, std::move(replacement));
-    m_size = after;
-    m_frameSize = 0;
-    m_complete = false;
-    return taken;
 }
 
 }  // namespace tcp

@@ -49,9 +49,6 @@ public:
     Result receive(Clock::time_point deadline);
 
     std::string_view frame() const { return {m_buffer.data(), m_complete ? m_frameSize : m_size}; }
-    // Hands over the buffer holding the frame just received (its first
-    // frame().size() bytes) and receives into replacement from now on.
-    std::string takeFrame(std::string replacement);
     // Every byte received so far, to tell an empty wait from a slow one.
     std::uint64_t bytesReceived() const { return m_total; }
 

@@ -3,7 +3,7 @@
 #include "command/TcpChannel.h"
 #include "command/TcpFrames.h"
 #include "command/TransportTexts.h"
-#include "platform/WriteBehindFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Timing.h"
 #include "platform/ui/MessageHook.h"
 
@@ -79,7 +79,7 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
     tcp::ExportStartReply reply = tcp::ReadExportStartReply(startReceiver.frame());
     if (const char* refused = judgeStartReply(reply, kind)) return fail(refused);
 
-    platform::WriteBehindFile file(path);
+    platform::ReplacingFile file(path);
     if (!file.ok()) return fail(texts::kExportCreateFail);
 
     // A device with nothing to export announces no packets, and no bytes.
@@ -102,14 +102,12 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
         if (written > tcp::ExportFileMax(kind)) return fail(texts::kExportTooLarge);
         if (written > reply.fileSize) return fail(texts::kExportRecvErr);
 
-        // Acknowledged before it is on the disk: the device sends the next packet
-        // while the writer thread stores this one. A failed write still fails the export.
+        // Acknowledged before it is written: the device sends the next packet
+        // while this one goes to the disk. A failed write still fails the export.
         bool last = packet.number == reply.packetCount;
         std::string ack = tcp::BuildExportDataAck(kind, last);
         if (!socket.sendAll(ack.data(), ack.size())) return fail(texts::kExportSendFail);
-        std::size_t offset = static_cast<std::size_t>(packet.data.data() - receiver.frame().data());
-        if (!file.write(receiver.takeFrame(file.spareBuffer()), offset, packet.data.size()))
-            return fail(texts::kExportCreateFail);
+        if (!file.write(packet.data.data(), packet.data.size())) return fail(texts::kExportCreateFail);
         if (progress) progress(written, reply.fileSize);
         if (last && written != reply.fileSize) return fail(texts::kExportRecvErr);
         if (last) return file.commit() || fail(texts::kExportCreateFail);

@@ -68,16 +68,9 @@ TEST_P(FrameReading, EveryFrameWholeAndInOrder) {
     for (std::size_t at = 0; at < stream.size(); at += c.cut) link.write(std::string_view(stream).substr(at, c.cut));
 
     FrameReceiver receiver(link.socket, 1, 1 << 20, reading);
-    std::string spare;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         ASSERT_EQ(receiver.receive(Clock::now() + std::chrono::seconds(5)), FrameReceiver::Result::Frame) << "frame " << i;
         ASSERT_EQ(receiver.frame(), frames[i]) << "frame " << i;
-        // every other frame is handed over, as a bulk transfer hands its packets to the disk
-        if (i % 2) {
-            std::string taken = receiver.takeFrame(std::move(spare));
-            EXPECT_EQ(taken.substr(0, frames[i].size()), frames[i]);
-            spare = std::move(taken);
-        }
     }
     ::shutdown(link.peer, SHUT_WR);
     EXPECT_EQ(receiver.receive(Clock::now() + std::chrono::seconds(5)), FrameReceiver::Result::Closed);
