@@ -32,28 +32,26 @@ bool Connection::waitReadable(std::chrono::milliseconds timeout) const {
     return false;
 }
 
-long Connection::readSome(char* into, std::size_t size) {
+long Connection::readSome(char* into, std::size_t size, std::chrono::milliseconds idle) {
+    auto deadline = std::chrono::steady_clock::now() + idle;
     for (;;) {
+        // one blocking call a read: it wakes with the data, or after a slice to see a stop
         long n = ::recv(fd(), into, size, 0);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (m_stop.load() || std::chrono::steady_clock::now() >= deadline) return -1;
+            continue;
+        }
         return n;
     }
 }
 
 bool Connection::readExact(char* into, std::size_t size, std::chrono::milliseconds idle) {
-    auto deadline = std::chrono::steady_clock::now() + idle;
     while (size > 0) {
-        // one blocking call a read: it wakes with the data, or after a slice to see a stop
-        long n = ::recv(fd(), into, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (m_stop.load() || std::chrono::steady_clock::now() >= deadline) return false;
-            continue;
-        }
+        long n = readSome(into, size, idle);
         if (n <= 0) return false;
         into += n;
         size -= static_cast<std::size_t>(n);
-        if (size > 0) deadline = std::chrono::steady_clock::now() + idle;
     }
     return true;
 }
@@ -92,7 +90,7 @@ void Connection::holdUntilClosed() {
     char sink[4096];
     while (!m_stop.load()) {
         if (!waitReadable(kSlice)) continue;
-        if (readSome(sink, sizeof sink) <= 0) return;
+        if (readSome(sink, sizeof sink, kSlice) <= 0) return;
     }
 }
 

@@ -23,8 +23,9 @@ public:
     bool waitReadable(std::chrono::milliseconds timeout) const;
     // Reads exactly size bytes, each wait up to idle; false on close, error, time-out or stop.
     bool readExact(char* into, std::size_t size, std::chrono::milliseconds idle);
-    // One receive of at most size bytes; 0 on close, -1 on error.
-    long readSome(char* into, std::size_t size);
+    // At most size bytes, waiting up to idle for the first; 0 on close, -1 on
+    // error, time-out or stop.
+    long readSome(char* into, std::size_t size, std::chrono::milliseconds idle);
     bool sendAll(std::string_view bytes);
     // head then body in one call, without joining them first
     bool sendAll(std::string_view head, std::string_view body);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace devsim {
 namespace {
@@ -18,6 +19,7 @@ constexpr const char* kAccessKeyValue = "PAX_HORIZON_TUMBLEGATE";
 constexpr auto kKeepAlive = 5s;
 constexpr auto kReadIdle = 10s;
 constexpr std::size_t kPayloadMax = 512u << 20;
+constexpr std::size_t kTapBuffer = 64u << 10;
 constexpr std::size_t kUploadBufferKept = 1u << 20;  // an image piece and its tag
 
 // The connection being served on this thread: handlers reach it to hold or drop it.
@@ -31,17 +33,16 @@ struct Tap : httplib::Stream {
     Tap(Connection& c, Journal& j, const std::string& device, long dropAfter)
         : conn(c), journal(j), device(device), dropAfter(dropAfter) {}
 
-    bool is_readable() const override { return pos < buffer.size() || conn.waitReadable(kReadIdle); }
+    bool is_readable() const override { return buffered() || conn.waitReadable(kReadIdle); }
     bool is_writable() const override { return !aborted; }
+    bool buffered() const { return pos < end; }
 
     ssize_t read(char* ptr, size_t size) override {
         if (aborted) return -1;
-        if (pos == buffer.size()) {
-            if (!conn.waitReadable(kReadIdle)) return -1;
-            buffer.resize(65536);
-            long n = conn.readSome(buffer.data(), buffer.size());
-            buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (!buffered()) {
+            long n = conn.readSome(buffer.get(), kTapBuffer, kReadIdle);
             pos = 0;
+            end = n > 0 ? static_cast<std::size_t>(n) : 0;
             if (n <= 0) return n;
             received += n;
             if (dropAfter >= 0 && received > dropAfter) {
@@ -50,9 +51,9 @@ struct Tap : httplib::Stream {
                 return -1;
             }
         }
-        std::size_t n = std::min(size, buffer.size() - pos);
-        if (journal.enabled()) request.append(buffer, pos, n);
-        std::copy_n(buffer.data() + pos, n, ptr);
+        std::size_t n = std::min(size, end - pos);
+        if (journal.enabled()) request.append(buffer.get() + pos, n);
+        std::copy_n(buffer.get() + pos, n, ptr);
         pos += n;
         return static_cast<ssize_t>(n);
     }
@@ -88,8 +89,8 @@ struct Tap : httplib::Stream {
     Journal& journal;
     const std::string& device;
     long dropAfter;
-    std::string buffer;
-    std::size_t pos = 0;
+    std::unique_ptr<char[]> buffer{new char[kTapBuffer]};  // not zeroed: every byte used was received
+    std::size_t pos = 0, end = 0;  // the bytes of buffer not yet handed to the parser
     long received = 0;
     std::string request;
     bool aborted = false;
@@ -238,7 +239,7 @@ void HttpService::serve(Connection& connection) {
     Tap tap(connection, m_journal, m_state.address(), m_state.config().httpFault.disconnectAfterBytes);
     t_tap = &tap;
     for (;;) {
-        if (tap.pos == tap.buffer.size() && !connection.waitReadable(kKeepAlive)) break;
+        if (!tap.buffered() && !connection.waitReadable(kKeepAlive)) break;
         bool closed = false;
         bool ok = process_request(tap, false, closed, nullptr);
         tap.journalRequest();
