@@ -1,5 +1,7 @@
 #include "media/StreamClient.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <condition_variable>
@@ -49,6 +51,11 @@ void prepareLibraries() {
         // The reasons reach the user as states; the libraries' own chatter would only clutter standard error.
         av_log_set_level(AV_LOG_QUIET);
         avformat_network_init();
+        // Decoders take and give back picture buffers of half a megabyte and more all the time.
+        // Kept in the heap rather than mapped and unmapped each time, they are not faulted in
+        // afresh for every frame, nor for every stream a window opens (sixteen at once).
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         std::atexit(waitForRunningThreads);
     });
 }
