@@ -200,6 +200,11 @@ int leadingSignedNumber(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+int typedNumber(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    return leadingSignedNumber(first == std::string_view::npos ? std::string_view() : text.substr(first));
+}
+
 std::string toUpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

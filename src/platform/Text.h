@@ -49,4 +49,8 @@ int leadingNumber(std::string_view text);
 // "-1" -> -1, "+7" -> 7, "-" -> 0.
 int leadingSignedNumber(std::string_view text);
 
+// A number as a user types it: white space in front skipped, then read as
+// leadingSignedNumber: " 8" -> 8, "\t-1" -> -1, "  +64" -> 64.
+int typedNumber(std::string_view text);
+
 }  // namespace platform

@@ -86,12 +86,6 @@ int numberOf(const CommandParams& reply, const char* key) {
     return platform::leadingSignedNumber(command::ValueOf(reply, key));
 }
 
-// A typed number: optional leading blanks and a sign, then digits.
-int typedNumber(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    return platform::leadingSignedNumber(first == std::string::npos ? "" : std::string_view(text).substr(first));
-}
-
 void setPos(ui::Slider& slider, int pos) { slider.pos = std::clamp(pos, slider.minimum, slider.maximum); }
 
 }  // namespace
@@ -449,7 +443,7 @@ void CVideoPlaySdk::onChannel() {
 void CVideoPlaySdk::onEntry(int boxId) {
     for (const auto& box : kEntryBoxes) {
         if (box.boxId != boxId) continue;
-        int value = typedNumber(edit(boxId).text);
+        int value = platform::typedNumber(edit(boxId).text);
         if (value < box.minimum || value > box.maximum) {
             messageBox(tr(box.rangeMessage.chinese, box.rangeMessage.english));
             return;
