@@ -93,4 +93,11 @@ std::vector<DeviceAction> AttendanceActionsAwaited() {
     };
 }
 
+std::vector<DeviceAction> AttendanceActionsOpening(const std::map<int, std::function<void(ActionContext&)>>& runs) {
+    std::vector<DeviceAction> actions;
+    for (auto& action : AttendanceActionsAwaited())
+        if (auto run = runs.find(action.buttonId); run != runs.end()) actions.push_back({action.buttonId, action.checks, run->second});
+    return actions;
+}
+
 }  // namespace app

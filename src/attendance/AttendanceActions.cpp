@@ -43,11 +43,8 @@ std::vector<app::DeviceAction> AttendanceActions() {
         {app::kRemoteCardButton, app::OpenDialog<CRemoteCardParam>},
         {app::kSpeakerButton, app::OpenDialog<CShowClassInfo>},
     };
-    std::vector<app::DeviceAction> actions;
     // the records button is registered by records
-    for (auto& action : app::AttendanceActionsAwaited())
-        if (auto run = runs.find(action.buttonId); run != runs.end()) actions.push_back({action.buttonId, action.checks, run->second});
-    return actions;
+    return app::AttendanceActionsOpening(runs);
 }
 
 }  // namespace attendance
