@@ -90,12 +90,12 @@ bool UpgradeWorker::commonStart(const texts::Text& connecting) {
     return packageReadable() && !m_run.stopping();
 }
 
-// A package that vanished or cannot be read since it was chosen: said before
-// the device is told that anything is coming.
 bool UpgradeWorker::oldDevice() const {
     return m_target.versionKnown && IsOldDevice(m_target.port, m_target.version);
 }
 
+// A package that vanished or cannot be read since it was chosen: said before
+// the device is told that anything is coming.
 bool UpgradeWorker::packageReadable() {
     std::error_code ec;
     bool readable = std::filesystem::is_regular_file(m_package.path, ec) &&

@@ -241,7 +241,7 @@ void CameraStreams::addChannel(int channel) {
 
 void CameraStreams::prepareClipMedia(Channel& channel) {
     // the factory keeps a shared media under the port and path a client asks for
-    std::string url = "rtsp://" + m_address + ":" + std::to_string(m_port) + channel.path;
+    std::string url = "rtsp://" + m_endpoint + channel.path;
     GstRTSPUrl* parsed = nullptr;
     if (gst_rtsp_url_parse(url.c_str(), &parsed) != GST_RTSP_OK) throw std::runtime_error("bad stream address " + url);
     channel.media = gst_rtsp_media_factory_construct(channel.factory, parsed);
