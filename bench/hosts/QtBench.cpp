@@ -9,6 +9,7 @@
 #include "discovery/DeviceRow.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "tests/hosts/qt/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -39,11 +40,7 @@ std::vector<std::string> rowFor(int i) {
 }
 
 void BM_Render101RowsIntoTheList(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "qt_bench";
-    char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    qttest::OffscreenApplication application;
 
     hosts::qt::QtHost host;
     app::CVantrelDlg dialog(host, {});

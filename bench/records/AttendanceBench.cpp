@@ -29,6 +29,7 @@
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/Timing.h"
+#include "tests/hosts/qt/OffscreenApplication.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -83,11 +84,7 @@ void BM_QueryMillionRecords(benchmark::State& state) {
 BENCHMARK(BM_QueryMillionRecords)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ResultDialogDrawn(benchmark::State& state) {
-    int argc = 1;
-    char name[] = "attendance_bench";
-    char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    qttest::OffscreenApplication application;
     hosts::qt::QtHost host;
     records::AttendResult result = queryAll(files().path());
     double total = 0;
