@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -236,6 +237,31 @@ TEST(CliFleet, RefusedTargetsAreNeverContactedAndUsageIsChecked) {
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(CliFleet, SnapshotsOfEveryCameraIntoOneFolder) {
+    TempDir dir;
+    const std::string camera = testsupport::LeaseLoopbackAddress(), nobody = testsupport::LeaseLoopbackAddress();
+    DevsimProcess sim({{"scan", json::array()},
+                       {"hds", json::array()},
+                       {"devices",
+                        {{{"address", camera},
+                          {"answers", json::array()},
+                          {"record", {{"mac", "00A1B2C3D4E5"}, {"videoChannels", 1}}},
+                          {"rtsp", {{"port", 554}, {"width", 160}, {"height", 120}}}}}}});
+    testsupport::WriteFile(dir.file("cameras"), camera + "\n" + nobody + " 80\n");
+    std::filesystem::create_directory(dir.file("shots"));
+    auto r = RunProcess({BinPath("devmgr"), "snapshot", "--targets", dir.file("cameras"), dir.file("shots"),
+                         "--timing-scale", kTimingScale, "--timeout-scale", "0.4", "--log-file", dir.file("Log.txt")},
+                        "", std::chrono::seconds(30));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    auto lines = linesByHost(r.out);
+    const std::string shot = dir.file("shots") + "/" + camera + "-ch0.png";
+    EXPECT_EQ(lines[camera], (json{{"host", camera}, {"port", nullptr}, {"ok", true},
+                                   {"reply", {{"file", shot}, {"width", 160}, {"height", 120}}}}));
+    EXPECT_EQ(testsupport::ReadFile(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(lines[nobody].value("error", ""), "no video from rtsp://" + nobody + ":554/ch0: connection refused");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shots") + "/" + nobody + "-ch0.png"));
 }
 
 }  // namespace
