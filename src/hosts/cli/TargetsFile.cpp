@@ -1,10 +1,12 @@
 #include "hosts/cli/TargetsFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -37,17 +39,47 @@ FleetTarget fromRow(const std::vector<std::string>& cells, bool portOptional) {
     return checked(cells[discovery::kColIpAddress], cells[discovery::kColHttpPort], portOptional);
 }
 
+// A key as written by hand or by a listing of objects: lower case, without
+// blanks, "_" or "-" ("IP Address", "ip_address" and "IPAddress" alike).
+std::string plainKey(const std::string& key) {
+    std::string out;
+    for (char c : key)
+        if (c != ' ' && c != '_' && c != '-') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A device as an object: its address under "host", "ip" or the IP column's
+// name, its port under "port" or the HTTP-port column's name.
+std::optional<FleetTarget> fromObject(const nlohmann::json& device, bool portOptional) {
+    static const std::set<std::string> kHostKeys = {"host", "ip", "ipaddress", "ip地址"};
+    static const std::set<std::string> kPortKeys = {"port", "httpport", "http端口"};
+    std::optional<std::string> host, port;
+    for (const auto& [key, value] : device.items()) {
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (kHostKeys.count(plainKey(key))) host = text;
+        if (kPortKeys.count(plainKey(key))) port = text;
+    }
+    if (!host) return std::nullopt;
+    return checked(*host, port.value_or(""), portOptional);
+}
+
 std::vector<FleetTarget> fromJson(const std::string& text, bool portOptional) {
     nlohmann::json rows = nlohmann::json::parse(text, nullptr, false);
     if (rows.is_discarded() || !rows.is_array()) throw UsageError("targets: not a JSON array of search rows");
     std::vector<FleetTarget> out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
+        if (row.is_object()) {
+            if (auto target = fromObject(row, portOptional)) {
+                out.push_back(*target);
+                continue;
+            }
+        }
         std::vector<std::string> cells;
         if (row.is_array())
             for (const auto& c : row) cells.push_back(c.is_string() ? c.get<std::string>() : c.dump());
         if (cells.size() != discovery::kDeviceColumns) {
-            out.push_back({"", "", "entry " + std::to_string(i + 1) + " is not a search row", 0});
+            out.push_back({"", "", "entry " + std::to_string(i + 1) + " names no device", 0});
             continue;
         }
         out.push_back(fromRow(cells, portOptional));

@@ -1,7 +1,8 @@
 #pragma once
 // The devices of a fleet command: a file of "HOST PORT" lines, or what
 // `devmgr search` printed (tab-separated rows or --json), whose IP and
-// HTTP-port columns name each device. A target that cannot be a device keeps
+// HTTP-port columns name each device, or a JSON array of objects naming them
+// ("host"/"ip"/the IP column, "port"/the HTTP-port column). A target that cannot be a device keeps
 // its reason and is never contacted.
 #include <cstddef>
 #include <string>
