@@ -56,7 +56,7 @@ void BM_FleetSend1000Devices(benchmark::State& state) {
     state.counters["site_s"] = allSeconds / n;
     state.counters["ratio_to_goal"] = allSeconds / (1.5 * waves * oneSeconds);  // goal: at most 1
     // one device, then every further wave of answers: what a perfect pool would take
-    state.counters["ratio_to_floor"] = allSeconds / (oneSeconds + (std::ceil(waves) - 1) * kAnswerDelayMs / 1000.0);
+    state.counters["ratio_to_floor"] = allSeconds / n / (oneSeconds / n + (std::ceil(waves) - 1) * kAnswerDelayMs / 1000.0);
 }
 BENCHMARK(BM_FleetSend1000Devices)->Arg(32)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
