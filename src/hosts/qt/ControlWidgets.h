@@ -26,6 +26,8 @@ int DialogUnitsToPixels(int units);
 void StyleListTable(QTableView* table, bool multiSelect);
 // The model's column widths (dialog units) on the table.
 void SyncColumnWidths(const platform::ui::ListView& list, QTableView* table);
+// Scrolls the row a handler asked for to the top, once per request.
+void BringRequestedRowToTop(const platform::ui::ListView& list, QTableView* table);
 
 // "Name (*.x)|*.x|...||" -> "Name (*.x);;..."
 QString QtFileFilter(const std::string& filter);

@@ -39,7 +39,8 @@ void RowSourceModel::refresh() {
     }
 }
 
-QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection) {
+QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection,
+                               std::function<void()> onDoubleClick) {
     auto* table = new QTableView(parent);
     auto* model = new RowSourceModel(list, table);
     table->setModel(model);
@@ -56,6 +57,11 @@ QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, st
                          list.selectedRows = std::move(flags);
                          onSelection();
                      });
+    QObject::connect(table, &QTableView::doubleClicked, [&list, onDoubleClick = std::move(onDoubleClick)](const QModelIndex& at) {
+        list.selectOnly(at.row());
+        list.activatedRow = at.row();
+        onDoubleClick();
+    });
     return table;
 }
 
@@ -78,6 +84,7 @@ void SyncRowSourceTable(const platform::ui::ListView& list, QTableView* table) {
     }
     QSignalBlocker quiet(table->selectionModel());
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BringRequestedRowToTop(list, table);
     table->viewport()->update();
 }
 

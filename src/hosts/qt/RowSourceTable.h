@@ -27,9 +27,11 @@ private:
     int m_rows = -1;
 };
 
-// The table for the list; selection changes go to onSelection.
-QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection);
-// Brings the table in line with the list: rows, column widths, selection.
+// The table for the list; selection changes go to onSelection, a row's
+// double click (its row the only one selected) to onDoubleClick.
+QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection,
+                               std::function<void()> onDoubleClick);
+// Brings the table in line with the list: rows, column widths, selection, the row brought to the top.
 void SyncRowSourceTable(const platform::ui::ListView& list, QTableView* table);
 
 }  // namespace hosts::qt
