@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "discovery/DeviceRow.h"
@@ -30,6 +31,26 @@ std::vector<std::string> makeReplies(int n) {
         replies.push_back(bytes);
     }
     return replies;
+}
+
+// Whole searches, each against the floor: the median and worst ratio, and the
+// fewest devices any one of them found.
+void timeSearches(benchmark::State& state, discovery::DeviceSearch& search, double floorSeconds) {
+    std::vector<double> ratios;
+    std::size_t fewest = SIZE_MAX;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        search.Run();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ratios.push_back(seconds / floorSeconds);
+        fewest = std::min(fewest, search.table().count());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["floor_s"] = floorSeconds;
+    state.counters["median_ratio_to_floor"] = ratios[ratios.size() / 2];
+    state.counters["worst_ratio_to_floor"] = ratios.back();
+    state.counters["fewest_found"] = static_cast<double>(fewest);
 }
 
 void BM_AdmitAndRender101(benchmark::State& state) {
@@ -62,19 +83,7 @@ void BM_WholeSearch101Devices(benchmark::State& state) {
     s.hdsLocalPort = 0;
     discovery::DeviceSearch search(s);
 
-    const double floorSeconds = 2 * 0.5 + 0.2;
-    double worst = 0;
-    std::size_t fewest = 101;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        search.Run();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds / floorSeconds);
-        fewest = std::min(fewest, search.table().count());
-    }
-    state.counters["worst_ratio_to_floor"] = worst;
-    state.counters["fewest_found"] = static_cast<double>(fewest);
+    timeSearches(state, search, 2 * 0.5 + 0.2);
 }
 BENCHMARK(BM_WholeSearch101Devices)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -101,23 +110,8 @@ void BM_SweepOfA22With1000Devices(benchmark::State& state) {
     discovery::DeviceSearch search(s);
 
     const double addresses = static_cast<double>(s.scan.addressCount());
-    const double floorSeconds = (2 * 0.5 + 0.2) + 2 * addresses / s.scanRate + 0.5;
-    std::vector<double> ratios;
-    std::size_t fewest = 1000;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        search.Run();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        ratios.push_back(seconds / floorSeconds);
-        fewest = std::min(fewest, search.table().count());
-    }
-    std::sort(ratios.begin(), ratios.end());
     state.counters["addresses"] = addresses;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["median_ratio_to_floor"] = ratios[ratios.size() / 2];
-    state.counters["worst_ratio_to_floor"] = ratios.back();
-    state.counters["fewest_found"] = static_cast<double>(fewest);
+    timeSearches(state, search, (2 * 0.5 + 0.2) + 2 * addresses / s.scanRate + 0.5);
 }
 BENCHMARK(BM_SweepOfA22With1000Devices)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "app/CVantrelDlg.h"
 #include "app/DeviceListSource.h"
@@ -41,14 +42,24 @@ std::vector<std::string> rowFor(int i) {
     return {row.begin(), row.end()};
 }
 
-void BM_Render101RowsIntoTheList(benchmark::State& state) {
+// The main window shown on the offscreen platform, without a search.
+struct ShownMainWindow {
+    ShownMainWindow() : dialog(host, {}) {
+        dialog.dispatch(0, platform::ui::Event::Init);
+        window = std::make_unique<hosts::qt::DialogWindow>(host, dialog, nullptr);
+        window->show();
+        QApplication::processEvents();
+    }
     qttest::OffscreenApplication application;
-
     hosts::qt::QtHost host;
-    app::CVantrelDlg dialog(host, {});
-    dialog.dispatch(0, platform::ui::Event::Init);
-    hosts::qt::DialogWindow window(host, dialog, nullptr);
-    window.show();
+    app::CVantrelDlg dialog;
+    std::unique_ptr<hosts::qt::DialogWindow> window;
+};
+
+void BM_Render101RowsIntoTheList(benchmark::State& state) {
+    ShownMainWindow shown;
+    auto& dialog = shown.dialog;
+    auto& window = *shown.window;
     std::vector<std::vector<std::string>> rows[2];
     for (int i = 0; i < 101; ++i) {
         rows[0].push_back(rowFor(i));
@@ -92,13 +103,9 @@ double median(std::vector<double> v) {
 // as the window fills it (rows drawn from the table) and drawn; then scrolled
 // to row 100 and to the last row. Ratios are taken within each iteration.
 void BM_MainListOfTenThousandDevices(benchmark::State& state) {
-    qttest::OffscreenApplication application;
-    hosts::qt::QtHost host;
-    app::CVantrelDlg dialog(host, {});
-    dialog.dispatch(0, platform::ui::Event::Init);
-    hosts::qt::DialogWindow window(host, dialog, nullptr);
-    window.show();
-    QApplication::processEvents();
+    ShownMainWindow shown;
+    auto& dialog = shown.dialog;
+    auto& window = *shown.window;
     const discovery::DeviceTable small = tableOf(1000), large = tableOf(10000);
     auto seconds = [](auto&& step) {
         auto start = std::chrono::steady_clock::now();

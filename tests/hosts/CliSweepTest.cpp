@@ -55,8 +55,8 @@ TEST_F(CliSweep, ThreeHundredDevicesAndAnHdsDeviceAreFoundOnlyBySweepingTheirRan
         devices.push_back(ScanDevice(mac(i), std::to_string(i), "127.62." + std::to_string(i / 200) + "." + std::to_string(1 + i % 200)));
         expected.insert(mac(i));
     }
-    devices.push_back({{"address", "127.62.1.150"}, {"answers", {"hds"}}, {"record", {{"mac", "02cc000000ff"}, {"version", "V5.2"}}}});
-    expected.insert("02CC000000FF");
+    devices.push_back({{"address", "127.62.1.150"}, {"answers", {"hds"}}, {"record", {{"mac", "02dd000000ff"}, {"version", "V5.2"}}}});
+    expected.insert("02DD000000FF");
     DevsimProcess sim(testsupport::OwnHostsLab(devices));
 
     EXPECT_TRUE(macsOf(RunProcess(search(sim, {}))).empty()) << "no device lives where the passes ask";
@@ -64,7 +64,7 @@ TEST_F(CliSweep, ThreeHundredDevicesAndAnHdsDeviceAreFoundOnlyBySweepingTheirRan
     auto swept = RunProcess(search(sim, {"--scan", "127.62.0.0/23", "--scan-rate", "20000"}));
     EXPECT_EQ(macsOf(swept), expected);
     for (const auto& row : json::parse(swept.out))
-        if (row.at(12) == "02CC000000FF") EXPECT_EQ(row.at(16), "V5.2");
+        if (row.at(12) == "02DD000000FF") EXPECT_EQ(row.at(16), "V5.2");
     EXPECT_EQ(swept.err, "") << "no progress line off a terminal";
 }
 
