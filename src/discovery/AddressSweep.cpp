@@ -17,8 +17,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Replies of a fast sweep come in bursts; the system's default buffer holds a few hundred.
-constexpr int kReceiveBuffer = 1 << 20;
+// Replies come as fast as the sweep asks; a busy machine may leave the search
+// thread waiting, and the system's default buffer holds only a few hundred
+// replies (the system caps this at its rmem_max).
+constexpr int kReceiveBuffer = 4 << 20;
 
 // Which local socket of a list has the address the system chose.
 platform::UdpSocket* socketWithAddress(const std::vector<platform::UdpSocket*>& sockets, unsigned networkOrder) {
