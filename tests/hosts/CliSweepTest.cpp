@@ -63,8 +63,11 @@ TEST_F(CliSweep, ThreeHundredDevicesAndAnHdsDeviceAreFoundOnlyBySweepingTheirRan
 
     auto swept = RunProcess(search(sim, {"--scan", "127.62.0.0/23", "--scan-rate", "20000"}));
     EXPECT_EQ(macsOf(swept), expected);
-    for (const auto& row : json::parse(swept.out))
-        if (row.at(12) == "02DD000000FF") EXPECT_EQ(row.at(16), "V5.2");
+    for (const auto& row : json::parse(swept.out)) {
+        if (row.at(12) == "02DD000000FF") {
+            EXPECT_EQ(row.at(16), "V5.2");
+        }
+    }
     EXPECT_EQ(swept.err, "") << "no progress line off a terminal";
 }
 
