@@ -30,12 +30,16 @@ QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, in
 
 void RowSourceModel::refresh() {
     int rows = static_cast<int>(m_list.rowCount());
-    if (rows != m_rows) {
+    int columns = static_cast<int>(m_list.columns.size());
+    if (rows != m_rows || columns != m_columns) {
         beginResetModel();
         m_rows = rows;
+        m_columns = columns;
         endResetModel();
-    } else if (rows > 0) {
-        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    } else {
+        // a language switch renames the headers
+        if (columns > 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
     }
 }
 

@@ -19,12 +19,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // After a handler ran: the rows may be others, or as many as before.
+    // After a handler ran: the rows may be others, or as many as before; the
+    // columns are set when the dialog starts, after the view exists.
     void refresh();
 
 private:
     const platform::ui::ListView& m_list;
     int m_rows = -1;
+    int m_columns = -1;
 };
 
 // The table for the list; selection changes go to onSelection, a row's
