@@ -123,14 +123,20 @@ void BM_MainListOfTenThousandDevices(benchmark::State& state) {
         QApplication::processEvents();
     };
     std::vector<double> fillRatios, scrollRatios;
+    // the best of three of each, alternating: a few milliseconds are at the mercy of the scheduler
     for (auto _ : state) {
-        double thousand = seconds([&] { fill(small); });
-        double tenThousand = seconds([&] { fill(large); });
+        double thousand = 1e9, tenThousand = 1e9, toRow100 = 1e9, toLast = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            thousand = std::min(thousand, seconds([&] { fill(small); }));
+            tenThousand = std::min(tenThousand, seconds([&] { fill(large); }));
+        }
+        for (int k = 0; k < 3; ++k) {
+            scroll(0);
+            toRow100 = std::min(toRow100, seconds([&] { scroll(99); }));
+            scroll(0);
+            toLast = std::min(toLast, seconds([&] { scroll(9999); }));
+        }
         fillRatios.push_back(tenThousand / (10 * thousand));
-        scroll(0);
-        double toRow100 = seconds([&] { scroll(99); });
-        scroll(0);
-        double toLast = seconds([&] { scroll(9999); });
         scrollRatios.push_back(toLast / toRow100);
         state.SetIterationTime(tenThousand);
     }
