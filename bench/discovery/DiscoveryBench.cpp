@@ -12,6 +12,7 @@
 #include "discovery/DeviceTable.h"
 #include "platform/Timing.h"
 #include "tests/support/DevsimProcess.h"
+#include "tests/support/LoopbackSettings.h"
 
 namespace {
 
@@ -74,14 +75,7 @@ void BM_WholeSearch101Devices(benchmark::State& state) {
         devices.push_back({{"address", "127.0.0.1"},
                            {"record", {{"mac", "00A1B2C3" + std::to_string(1000 + i)}, {"deviceNumber", std::to_string(i)}}}});
     testsupport::DevsimProcess sim({{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", devices}});
-    platform::DiscoverySettings s;
-    s.localAddresses = {"127.0.0.1"};
-    platform::parseEndpoint(sim.scanEndpoints()[0], s.broadcast);
-    platform::parseEndpoint(sim.scanEndpoints()[0], s.multicast);
-    platform::parseEndpoint(sim.hdsEndpoints()[0], s.hds);
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
-    discovery::DeviceSearch search(s);
+    discovery::DeviceSearch search(testsupport::LoopbackSettings(sim));
 
     timeSearches(state, search, 2 * 0.5 + 0.2);
 }
@@ -97,14 +91,7 @@ void BM_SweepOfA22With1000Devices(benchmark::State& state) {
         devices.push_back(testsupport::ScanDevice("02EE" + std::to_string(10000000 + i), std::to_string(i),
                                                   "127.66." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
     testsupport::DevsimProcess sim(testsupport::OwnHostsLab(devices), false);
-    auto port = [](const std::string& endpoint) { return endpoint.substr(endpoint.find(':')); };
-    platform::DiscoverySettings s;
-    s.localAddresses = {"127.0.0.1"};
-    platform::parseEndpoint("127.0.0.1" + port(sim.scanEndpoints()[0]), s.broadcast);
-    s.multicast = s.broadcast;
-    platform::parseEndpoint("127.0.0.1" + port(sim.hdsEndpoints()[0]), s.hds);
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
+    platform::DiscoverySettings s = testsupport::LoopbackSettings(sim);
     std::string error;
     if (!s.scan.add("127.66.0.0/22", error)) state.SkipWithError(error.c_str());
     discovery::DeviceSearch search(s);

@@ -9,6 +9,7 @@
 #include "discovery/DeviceSearch.h"
 #include "platform/Timing.h"
 #include "support/DevsimProcess.h"
+#include "support/LoopbackSettings.h"
 
 namespace {
 
@@ -24,13 +25,8 @@ json loopbackLab(json devices, int scanEndpoints = 1) {
 }
 
 platform::DiscoverySettings settingsFor(const DevsimProcess& sim, std::vector<std::string> locals = {"127.0.0.1"}) {
-    platform::DiscoverySettings s;
+    platform::DiscoverySettings s = testsupport::LoopbackSettings(sim);
     s.localAddresses = std::move(locals);
-    platform::parseEndpoint(sim.scanEndpoints().front(), s.broadcast);
-    platform::parseEndpoint(sim.scanEndpoints().back(), s.multicast);
-    platform::parseEndpoint(sim.hdsEndpoints().front(), s.hds);
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
     return s;
 }
 
@@ -134,14 +130,7 @@ TEST_F(SearchOverSockets, SweepAsksEveryAddressOnceAndListsADeviceThatAnswersBot
     json hdsOnly = {{"address", "127.63.0.11"}, {"answers", {"hds"}}, {"record", {{"mac", "02bb00000011"}, {"version", "V5.2"}}}};
     json outside = ScanDevice("02BB00000200", "200", "127.63.0.200");
     DevsimProcess sim({{"scan", {"0.0.0.0:0"}}, {"hds", {"0.0.0.0:0"}}, {"devices", {both, hdsOnly, outside}}});
-    auto port = [](const std::string& endpoint) { return endpoint.substr(endpoint.find(':')); };
-    platform::DiscoverySettings settings;
-    settings.localAddresses = {"127.0.0.1"};
-    platform::parseEndpoint("127.0.0.1" + port(sim.scanEndpoints()[0]), settings.broadcast);
-    settings.multicast = settings.broadcast;
-    platform::parseEndpoint("127.0.0.1" + port(sim.hdsEndpoints()[0]), settings.hds);
-    settings.scanLocalPort = 0;
-    settings.hdsLocalPort = 0;
+    platform::DiscoverySettings settings = settingsFor(sim);
     settings.scanRate = 20000;
     std::string error;
     ASSERT_TRUE(settings.scan.add("127.63.0.1-127.63.0.100", error));
@@ -170,7 +159,9 @@ TEST_F(SearchOverSockets, SweepAsksEveryAddressOnceAndListsADeviceThatAnswersBot
         }
         EXPECT_EQ(asked.size(), 101u) << proto;  // 127.0.0.1 of the passes, then the hundred
         for (int i = 1; i <= 100; ++i) EXPECT_EQ(asked["127.63.0." + std::to_string(i)], 1) << proto << i;
-        if (std::string(proto) == "hds") EXPECT_EQ(sequence.size(), 101u);
+        if (std::string(proto) == "hds") {
+            EXPECT_EQ(sequence.size(), 101u);
+        }
     }
 }
 

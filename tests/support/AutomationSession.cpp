@@ -116,12 +116,7 @@ nlohmann::json SearchUntil(AutomationSession& session, const std::function<bool(
 }
 
 std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale) {
-    // a devsim hearing on 0.0.0.0 is asked on 127.0.0.1, where no device lives: only a sweep finds them
-    auto onLoopback = [](std::string endpoint) {
-        if (endpoint.starts_with("0.0.0.0:")) endpoint.replace(0, 7, "127.0.0.1");
-        return endpoint;
-    };
-    std::string scan = onLoopback(sim.scanEndpoints().at(0)), hds = onLoopback(sim.hdsEndpoints().at(0));
+    std::string scan = AskedAt(sim.scanEndpoints().at(0)), hds = AskedAt(sim.hdsEndpoints().at(0));
     return {"--local",     "127.0.0.1", "--broadcast",      scan, "--multicast", scan, "--hds", hds,
             "--scan-local-port", "0",   "--hds-local-port", "0",  "--timing-scale", std::to_string(timingScale)};
 }

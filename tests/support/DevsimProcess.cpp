@@ -39,6 +39,11 @@ std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) con
     return out;
 }
 
+std::string AskedAt(std::string endpoint) {
+    if (endpoint.starts_with("0.0.0.0:")) endpoint.replace(0, 7, "127.0.0.1");
+    return endpoint;
+}
+
 nlohmann::json OwnHostsLab(nlohmann::json devices) {
     return {{"scan", {"0.0.0.0:0"}}, {"hds", {"0.0.0.0:0"}}, {"devices", std::move(devices)}};
 }
