@@ -13,6 +13,7 @@
 #include "platform/BuildVersion.h"
 #include "platform/DiscoverySettings.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsFile.h"
 #include "platform/Timing.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
     platform::CommonOptions options;
     std::string error;
     if (!platform::TakeCommonOptions(args, options, error)) {
+        std::fprintf(stderr, "devmgr: %s\n", error.c_str());
+        return hosts::cli::kExitUsage;
+    }
+    // the settings file's ranges matter only where a search runs: a bad one does not stop "devmgr send"
+    bool searches = args.empty() || args[0] == "--automation" || args[0] == "--screenshot" || args[0] == "search" ||
+                    args[0] == "upgrade";
+    if (searches && !platform::ResolveScanRanges(options.discovery, platform::UserSettingsPath(), error)) {
         std::fprintf(stderr, "devmgr: %s\n", error.c_str());
         return hosts::cli::kExitUsage;
     }

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "app/BuiltinActions.h"
+#include "app/CScanRangesDlg.h"
+#include "app/DeviceListSource.h"
 #include "app/RunSearch.h"
 #include "app/TargetDevice.h"
+#include "platform/SettingsFile.h"
 #include "platform/Text.h"
 #include "platform/ui/UiLanguage.h"
 
@@ -62,6 +65,7 @@ constexpr ControlTexts kLanguageTexts[] = {
     {kPasswordButton, "修改设备密码", "Change Password"},
     {kDeviceIdButton, "设置设备编号和产品型号", "Set DevID and ProduceID"},
     {kSearchButton, "搜索", "Search"},
+    {kRangesButton, "网段…", "Ranges…"},
     {kAttendParamButton, "考勤机参数设置", "AttendParam"},
     {kAttendServerButton, "考勤服务器配置", "AttendServer"},
 };
@@ -104,6 +108,7 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     : Dialog(host, "CVantrelDlg", kMainDialog, "设备管理工具"), m_settings(std::move(settings)) {
     m_list = &add<ui::ListView>(kDeviceList);
     add<ui::Button>(kSearchButton, "搜索");
+    add<ui::Button>(kRangesButton, "网段…");
     for (const auto& b : kBasicButtons) add<ui::Button>(b.id, b.text);
     for (const auto& b : kBasicSecondRow) add<ui::Button>(b.id, b.text);
     for (const auto& b : kAttendanceButtons) add<ui::Button>(b.id, b.text);
@@ -117,18 +122,21 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
     layout({
         ui::group("基础功能", {ui::row(idsOf(kBasicButtons)), ui::row(idsOf(kBasicSecondRow))}, kBasicGroup),
         ui::group("考勤机特色功能(带有考勤机的设备是拍照IPC)", {ui::row(idsOf(kAttendanceButtons))}, kAttendanceGroup),
-        ui::row({kFilterLabel, kFilterCombo, kSearchButton, ui::stretch(), kLanguageLabel, kLanguageCombo}),
+        ui::row({kFilterLabel, kFilterCombo, kSearchButton, kRangesButton, ui::stretch(), kLanguageLabel, kLanguageCombo}),
         kDeviceList,
     });
 
     on(ui::Event::Init, [this] { onInit(); });
     on(ui::Event::Close, [this] { onClose(); });
     on(kSearchButton, ui::Event::Clicked, [this] { onSearch(); });
+    on(kRangesButton, ui::Event::Clicked, [this] { onRanges(); });
     on(kLanguageCombo, ui::Event::SelectionChanged, [this] { onLanguageChange(); });
     on(kFilterCombo, ui::Event::SelectionChanged, [this] { onFilterChange(); });
     on(kDeviceList, ui::Event::DoubleClicked, [this] { onRowDoubleClick(); });
     for (auto& action : BuiltinActions()) registerAction(std::move(action));
     for (auto& action : AttendanceActionsAwaited()) registerAction(std::move(action));
+    // rows come from the table, so that a host draws the list as a model of its own
+    m_list->setSource(std::make_shared<DeviceListSource>(m_emptyTable, m_filter));
 }
 
 CVantrelDlg::~CVantrelDlg() = default;
@@ -157,15 +165,20 @@ const discovery::DeviceTable& CVantrelDlg::table() const { return m_search ? m_s
 
 void CVantrelDlg::onSearch() {
     if (!m_search) return;
-    RunSearch(host(), *m_search, m_filter);
+    // the old rows point into the table the search refills
+    m_list->setSource(std::make_shared<DeviceListSource>(m_emptyTable, m_filter));
+    SearchDevices(host(), *m_search);
     refillList();
 }
 
-void CVantrelDlg::refillList() {
-    m_list->clearRows();
-    for (auto& row : discovery::FillDeviceList(table().records(), m_filter))
-        m_list->addRow(std::vector<std::string>(row.begin(), row.end()));
+void CVantrelDlg::onRanges() {
+    CScanRangesDlg dialog(host(), m_search ? m_search->scanRanges() : m_settings.scan, platform::UserSettingsPath());
+    if (dialog.runModal() != ui::IDOK) return;
+    m_settings.scan = dialog.ranges();
+    if (m_search) m_search->setScanRanges(dialog.ranges());
 }
+
+void CVantrelDlg::refillList() { m_list->setSource(std::make_shared<DeviceListSource>(table(), m_filter)); }
 
 void CVantrelDlg::onLanguageChange() {
     platform::ui::UiLanguage = m_languageCombo->selectedText() != "English" ? 1 : 0;
@@ -196,7 +209,8 @@ std::optional<ActionContext> CVantrelDlg::passChecks(ActionChecks checks) {
     int row = SelectTargetRow(*m_list, host());
     if (row < 0) return std::nullopt;
     m_chosenRow = row;
-    std::vector<std::string> cells = m_list->rows[static_cast<std::size_t>(row)];
+    std::vector<std::string> cells;
+    for (std::size_t c = 0; c < discovery::kDeviceColumns; ++c) cells.push_back(m_list->cell(static_cast<std::size_t>(row), c));
     std::string ip = cells.at(discovery::kColIpAddress);
     int port = platform::leadingNumber(cells.at(discovery::kColHttpPort));
     bool attendance = checks == ActionChecks::Attendance || checks == ActionChecks::AttendanceUsual;
@@ -214,7 +228,7 @@ void CVantrelDlg::runAction(const DeviceAction& action) {
 void CVantrelDlg::onRowDoubleClick() {
     int clicked = m_list->activatedRow;
     auto context = passChecks(ActionChecks::SelectOnly);
-    if (!context || clicked < 0 || clicked >= static_cast<int>(m_list->rows.size())) return;
+    if (!context || clicked < 0 || clicked >= static_cast<int>(m_list->rowCount())) return;
     // the address is the clicked row's; ports and channels are the chosen row's
     OpenDeviceView(*context, m_list->cell(static_cast<std::size_t>(clicked), discovery::kColIpAddress), true);
 }
@@ -241,7 +255,7 @@ void CVantrelDlg::updateButtonStates() {
         bool attendanceOnly = std::find(std::begin(kAttendanceOnlyButtons), std::end(kAttendanceOnlyButtons), c->id()) !=
                               std::end(kAttendanceOnlyButtons);
         // an action button whose feature is not registered yet cannot be pressed
-        bool isAction = c->id() != kSearchButton && c->id() != ui::IDOK;
+        bool isAction = c->id() != kSearchButton && c->id() != kRangesButton && c->id() != ui::IDOK;
         bool available = !isAction || std::any_of(m_actions.begin(), m_actions.end(),
                                                   [&](const DeviceAction& a) { return a.buttonId == c->id(); });
         c->enabled = available && !(attendanceOnly && m_filter == discovery::kFilterMonitoring);
@@ -249,7 +263,8 @@ void CVantrelDlg::updateButtonStates() {
 }
 
 void CVantrelDlg::onClose() {
-    // the search sockets close with the window
+    // the search sockets close with the window, and the table the rows came from
+    m_list->setSource(std::make_shared<DeviceListSource>(m_emptyTable, m_filter));
     m_search.reset();
     end(ui::IDCANCEL);
 }

@@ -23,6 +23,7 @@ enum MainWindowId : int {
     kMainDialog = 102,
     kDeviceList = 1000,
     kSearchButton = 1001,
+    kRangesButton = 1002,     // not in the resource: the address ranges the search sweeps
     kRebootButton = 1011,
     kAppUpgradeButton = 1012,
     kNetworkButton = 1013,
@@ -77,6 +78,7 @@ public:
 private:
     void onInit();
     void onSearch();
+    void onRanges();
     void onLanguageChange();
     void onFilterChange();
     void onClose();

@@ -1,5 +1,7 @@
 #include "app/ProgressDlg.h"
 
+#include <algorithm>
+
 #include "platform/ui/UiLanguage.h"
 
 namespace app {
@@ -37,6 +39,14 @@ ProgressDlg::ProgressDlg(int range, BusyMode mode) : m_range(range == 0 ? kDefau
 
 int ProgressDlg::timerId() const { return textsOf(m_mode).timerId; }
 int ProgressDlg::stepsPerTick() const { return textsOf(m_mode).stepsPerTick; }
+
+void ProgressDlg::tick(const platform::ui::BusyProgress& progress) {
+    if (progress.total == 0) return tick();
+    std::uint64_t done = std::min(progress.done, progress.total);
+    m_position = static_cast<int>(done * static_cast<std::uint64_t>(m_range) / progress.total);
+    m_text = platform::ui::tr("正在扫描网段,已询问 ", "Scanning address ranges, asked ") + std::to_string(done) + " / " +
+             std::to_string(progress.total) + platform::ui::tr(" 个地址......", " addresses....");
+}
 
 void ProgressDlg::tick() {
     for (int i = 0; i < stepsPerTick(); ++i) m_position = (m_position + 1) % m_range;

@@ -32,6 +32,9 @@ public:
 
     // One timer tick: the position advances and wraps to 0 at the range.
     void tick();
+    // One timer tick of work that may know its size: with a measure the bar
+    // and the text show it, without one the bar steps.
+    void tick(const platform::ui::BusyProgress& progress);
 
 private:
     int m_range;

@@ -19,6 +19,13 @@ std::vector<std::string> SearchSlotAddresses(const std::vector<std::string>& add
     return slots;
 }
 
+std::vector<platform::UdpSocket*> SocketsOf(std::vector<std::optional<platform::UdpSocket>>& slots) {
+    std::vector<platform::UdpSocket*> out;
+    for (auto& slot : slots)
+        if (slot) out.push_back(&*slot);
+    return out;
+}
+
 void BroadcastSearch::SetUpSearchSockets(const platform::DiscoverySettings& settings) {
     m_slots.clear();
     for (const std::string& address : SearchSlotAddresses(settings.searchAddresses(), kLogSource)) {
@@ -62,5 +69,7 @@ std::size_t BroadcastSearch::socketCount() const {
     for (const auto& slot : m_slots) n += slot.has_value();
     return n;
 }
+
+std::vector<platform::UdpSocket*> BroadcastSearch::sockets() { return SocketsOf(m_slots); }
 
 }  // namespace discovery

@@ -33,12 +33,17 @@ public:
     void SearchPass(platform::UdpSocket& socket, DeviceTable& table);
 
     std::size_t socketCount() const;
+    // The sockets that were set up, in slot order.
+    std::vector<platform::UdpSocket*> sockets();
 
 private:
     std::vector<std::optional<platform::UdpSocket>> m_slots;
     platform::Endpoint m_broadcast;
     platform::Endpoint m_multicast;
 };
+
+// The sockets of the slots that hold one, in slot order.
+std::vector<platform::UdpSocket*> SocketsOf(std::vector<std::optional<platform::UdpSocket>>& slots);
 
 // The first ten addresses get search sockets; the rest are logged and left out.
 std::vector<std::string> SearchSlotAddresses(const std::vector<std::string>& addresses, const char* logSource);

@@ -84,6 +84,8 @@ DeviceRow RenderDeviceRow(const DeviceRecord& r, int rowNumber) {
     return row;
 }
 
+bool FilterPassesAll(int filter) { return filter != kFilterAttendance && filter != kFilterMonitoring; }
+
 bool PassesListFilter(const DeviceRecord& r, int filter) {
     switch (filter) {
         case kFilterAttendance: return r.attendanceKind != 0;

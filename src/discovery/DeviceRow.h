@@ -40,6 +40,8 @@ enum ListFilter { kFilterAll = 0, kFilterAttendance = 1, kFilterMonitoring = 2 }
 DeviceRow RenderDeviceRow(const DeviceRecord& record, int rowNumber);
 
 bool PassesListFilter(const DeviceRecord& record, int filter);
+// True when the filter passes every record whatever it holds.
+bool FilterPassesAll(int filter);
 
 // The rows of every record that passes the filter, numbered 1, 2, 3 ... as shown.
 template <typename Records>

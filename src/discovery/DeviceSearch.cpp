@@ -1,16 +1,33 @@
 #include "discovery/DeviceSearch.h"
 
-namespace discovery {
+#include "platform/Log.h"
 
-DeviceSearch::DeviceSearch(const platform::DiscoverySettings& settings) {
+namespace discovery {
+namespace {
+constexpr const char* kLogSource = "discovery\\DeviceSearch";
+}  // namespace
+
+DeviceSearch::DeviceSearch(const platform::DiscoverySettings& settings) : m_ranges(settings.scan) {
     m_broadcast.SetUpSearchSockets(settings);
     m_hds.SetUpHdsSockets(settings);
+    m_sweepTarget.rate = settings.scanRate;
+    m_sweepTarget.scanPort = settings.broadcast.port;
+    m_sweepTarget.hdsPort = settings.hds.port;
 }
 
 void DeviceSearch::Run() {
     m_table.ClearTable();
+    m_progress.total = 0;
     m_broadcast.RunPasses(m_table);
     m_hds.RunHdsSearch(m_table);
+    if (!m_ranges.empty()) {
+        SweepTarget target = m_sweepTarget;
+        target.ranges = &m_ranges;
+        AddressSweep(m_broadcast.sockets(), m_hds.sockets(), m_hds).Run(target, m_table, m_progress);
+    }
+    if (m_table.answered() > m_table.count())
+        platform::WriteLog(kLogSource, __LINE__, "%zu devices answered the search, the table holds the first %zu",
+                           m_table.answered(), m_table.count());
 }
 
 }  // namespace discovery

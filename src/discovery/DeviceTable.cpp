@@ -17,11 +17,29 @@ constexpr std::int32_t kDefaultVideoChannels = 1;
 constexpr std::int32_t kDefaultSpareCount1 = 1;
 constexpr std::int32_t kDefaultSpareCount2 = 2;
 
+std::string numberAndMac(const DeviceRecord& r) {
+    std::string key(FieldText(r.deviceNumber));
+    key += '\0';
+    key += FieldText(r.mac);
+    return key;
+}
+
 }  // namespace
 
 void DeviceTable::ClearTable() {
-    m_slots.fill(DeviceRecord{});
-    m_count = 0;
+    m_records.clear();
+    m_numberAndMac.clear();
+    m_macs.clear();
+    m_leftOut = 0;
+}
+
+void DeviceTable::leaveOut(const std::string& numberAndMacKey, const std::string& mac) {
+    // remembered, so that the device's next reply is not counted again; past
+    // kMaxCounted the count stops growing
+    if (m_macs.size() >= kMaxCounted) return;
+    if (!numberAndMacKey.empty()) m_numberAndMac.insert(numberAndMacKey);
+    m_macs.insert(mac);
+    ++m_leftOut;
 }
 
 bool DeviceTable::AddBroadcastReply(const std::uint8_t* data, std::size_t size) {
@@ -33,10 +51,14 @@ bool DeviceTable::AddBroadcastReply(const std::uint8_t* data, std::size_t size) 
     if (mac.size() > kMaxMacLength) return false;
     SetFieldText(candidate.mac, platform::toUpperAscii(mac));
 
-    for (const DeviceRecord& r : records())
-        if (FieldText(r.deviceNumber) == FieldText(candidate.deviceNumber) && FieldText(r.mac) == FieldText(candidate.mac))
-            return false;
-    if (m_count >= kCapacity) return false;
+    std::string key = numberAndMac(candidate);
+    if (m_numberAndMac.contains(key)) return false;
+    if (m_records.size() >= kCapacity) {
+        leaveOut(key, std::string(FieldText(candidate.mac)));
+        return false;
+    }
+    m_numberAndMac.insert(key);
+    m_macs.insert(std::string(FieldText(candidate.mac)));
 
     if (candidate.videoChannels < 1) candidate.videoChannels = kDefaultVideoChannels;
     if (candidate.spareCount1 < 1) candidate.spareCount1 = kDefaultSpareCount1;
@@ -47,26 +69,27 @@ bool DeviceTable::AddBroadcastReply(const std::uint8_t* data, std::size_t size) 
         // A rewritten version longer than the field keeps its first 24 bytes.
         SetFieldText(candidate.version, std::string(kDefaultKernelVersion) + std::string(version));
 
-    m_slots[m_count++] = candidate;
+    m_records.push_back(candidate);
     return true;
 }
 
 bool DeviceTable::AddHdsDevice(const HdsFields& device) {
-    if (m_count >= kCapacity) return false;
-    if (hasMac(std::string_view(device.mac).substr(0, record::kMacWidth))) return false;
-    DeviceRecord& slot = m_slots[m_count];
-    slot = DeviceRecord{};
+    std::string mac(std::string_view(device.mac).substr(0, record::kMacWidth));
+    if (m_macs.contains(mac)) return false;
+    if (m_records.size() >= kCapacity) {
+        leaveOut({}, mac);
+        return false;
+    }
+    DeviceRecord& slot = m_records.emplace_back();
     SetFieldText(slot.mac, device.mac);
     SetFieldText(slot.ipAddress, device.ipAddress);
     SetFieldText(slot.subnetMask, device.subnetMask);
     SetFieldText(slot.gateway, device.gateway);
     SetFieldText(slot.version, device.version);
-    ++m_count;
+    m_macs.insert(mac);
+    // a later "pc scan" reply with this MAC and no device number is the same record
+    m_numberAndMac.insert(numberAndMac(slot));
     return true;
-}
-
-bool DeviceTable::hasMac(std::string_view mac) const {
-    return std::any_of(records().begin(), records().end(), [&](const DeviceRecord& r) { return FieldText(r.mac) == mac; });
 }
 
 }  // namespace discovery

@@ -1,10 +1,11 @@
 #pragma once
 // The devices of the last search, in the order they were admitted.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "discovery/DeviceRecord.h"
 
@@ -21,7 +22,11 @@ struct HdsFields {
 
 class DeviceTable {
 public:
-    static constexpr std::size_t kCapacity = 101;
+    // A site of hundreds of devices fits many times over; a search that finds
+    // more keeps the first ones and says how many it left out.
+    static constexpr std::size_t kCapacity = 10000;
+    // Distinct devices remembered past the capacity, only to count them.
+    static constexpr std::size_t kMaxCounted = 200000;
 
     void ClearTable();
 
@@ -30,14 +35,19 @@ public:
     // Offers one device found by the HDS search; true when it was admitted.
     bool AddHdsDevice(const HdsFields& device);
 
-    std::size_t count() const { return m_count; }
-    std::span<const DeviceRecord> records() const { return {m_slots.data(), m_count}; }
+    std::size_t count() const { return m_records.size(); }
+    std::span<const DeviceRecord> records() const { return m_records; }
+    // Distinct devices that answered this search, those past the capacity included.
+    std::size_t answered() const { return m_records.size() + m_leftOut; }
 
 private:
-    bool hasMac(std::string_view mac) const;
+    // Counts a distinct device past the capacity once; an HDS device has no key of its first kind.
+    void leaveOut(const std::string& numberAndMacKey, const std::string& mac);
 
-    std::array<DeviceRecord, kCapacity> m_slots{};
-    std::size_t m_count = 0;
+    std::vector<DeviceRecord> m_records;
+    std::unordered_set<std::string> m_numberAndMac;  // duplicates of a broadcast reply
+    std::unordered_set<std::string> m_macs;          // duplicates of an HDS device
+    std::size_t m_leftOut = 0;
 };
 
 }  // namespace discovery

@@ -98,4 +98,6 @@ std::size_t HdsSearch::socketCount() const {
     return n;
 }
 
+std::vector<platform::UdpSocket*> HdsSearch::sockets() { return SocketsOf(m_slots); }
+
 }  // namespace discovery

@@ -54,6 +54,8 @@ public:
 
     const std::string& clientId() const { return m_clientId; }
     std::size_t socketCount() const;
+    // The sockets that were set up, in slot order.
+    std::vector<platform::UdpSocket*> sockets();
 
 private:
     int m_counter = 1;

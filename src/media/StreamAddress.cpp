@@ -1,8 +1,7 @@
 #include "media/StreamAddress.h"
 
-#include <cstdlib>
-
 #include "platform/ProfileFile.h"
+#include "platform/SettingsFile.h"
 
 namespace media {
 namespace {
@@ -14,18 +13,7 @@ void replaceAll(std::string& text, const std::string& name, const std::string& v
 
 }  // namespace
 
-std::string StreamAddress::settingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    // a relative XDG path is to be ignored, as the base directory rules say
-    if (config != nullptr && config[0] == '/') {
-        folder = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::string(home != nullptr ? home : "") + "/.config";
-    }
-    return folder + "/devmgr/devmgr.ini";
-}
+std::string StreamAddress::settingsPath() { return platform::UserSettingsPath(); }
 
 std::string StreamAddress::chooseTemplate(const std::string& option) {
     if (!option.empty()) return option;

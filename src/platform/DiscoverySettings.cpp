@@ -17,6 +17,16 @@ bool parsePort(const std::string& text, unsigned short& out) {
     return true;
 }
 
+constexpr unsigned kMaxScanRate = 1000000;
+
+bool parseRate(const std::string& text, unsigned& out) {
+    unsigned v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || ptr != text.data() + text.size() || v == 0 || v > kMaxScanRate) return false;
+    out = v;
+    return true;
+}
+
 bool parseScale(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
@@ -47,7 +57,7 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
                           name == "--timeout-scale" || name == "--program-dir" || name == "--log-file" ||
-                          name == "--stream-url";
+                          name == "--stream-url" || name == "--scan" || name == "--scan-rate";
         if (!takesValue) {
             rest.push_back(name);
             continue;
@@ -82,6 +92,11 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
             options.programDir = value;
         } else if (name == "--log-file") {
             options.logPath = value;
+        } else if (name == "--scan") {
+            d.scanGiven = true;
+            if (!d.scan.add(value, error)) return false;
+        } else if (name == "--scan-rate") {
+            ok = parseRate(value, d.scanRate);
         } else if (name == "--stream-url") {
             ok = !value.empty();
             options.streamUrl = value;
@@ -95,6 +110,11 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
     return true;
 }
 
+bool ResolveScanRanges(DiscoverySettings& settings, const std::string& settingsPath, std::string& error) {
+    if (settings.scanGiven) return true;
+    return ScanRanges::Load(settingsPath, settings.scan, error);
+}
+
 const char* CommonOptionsHelp() {
     return "  --local ADDR            search from this local IPv4 address (repeatable) [every local address]\n"
            "  --broadcast ADDR:PORT   broadcast destination of \"pc scan\" [255.255.255.255:60003]\n"
@@ -102,6 +122,10 @@ const char* CommonOptionsHelp() {
            "  --hds ADDR:PORT         destination of the HDS search [239.255.255.250:8002]\n"
            "  --scan-local-port N     local port of the broadcast search, 0 = any [60002]\n"
            "  --hds-local-port N      local port of the HDS search, 0 = any [8004]\n"
+           "  --scan RANGE            also ask every address of RANGE by unicast (A.B.C.D/N with N >= 16, A.B.C.D-E.F.G.H\n"
+           "                          or A.B.C.D; repeatable; at most 65536 addresses), on the ports of --broadcast\n"
+           "                          and --hds [scan= in [discovery] of ~/.config/devmgr/devmgr.ini]\n"
+           "  --scan-rate N           datagrams a second of the sweep [2000]\n"
            "  --timing-scale F        multiply every wait by F [1.0]\n"
            "  --timeout-scale F       multiply the time-outs for a device's answer by F instead [the timing scale]\n"
            "  --program-dir DIR       program folder (Timer.ini, per-device folders) [the executable's folder, if writable\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScanRanges.h"
 #include "platform/Socket.h"
 
 namespace platform {
@@ -16,6 +17,10 @@ struct DiscoverySettings {
     Endpoint hds{"239.255.255.250", 8002};
     unsigned short scanLocalPort = 60002;
     unsigned short hdsLocalPort = 8004;
+    // Swept by unicast on the ports of the broadcast and the HDS destination.
+    ScanRanges scan;
+    bool scanGiven = false;          // --scan was given: the settings file is not read
+    unsigned scanRate = 2000;        // datagrams a second
 
     // The addresses the searches bind to: the given ones, or the host's own.
     std::vector<std::string> searchAddresses() const;
@@ -33,6 +38,10 @@ struct CommonOptions {
 // Takes the options shared by every host out of args, wherever they stand, and
 // leaves the rest in order. Returns false with a message on a malformed option.
 bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, std::string& error);
+
+// The ranges of the settings file when no --scan was given; false with the
+// message naming the file and the range when one is bad.
+bool ResolveScanRanges(DiscoverySettings& settings, const std::string& settingsPath, std::string& error);
 
 // One line per option, for usage texts.
 const char* CommonOptionsHelp();

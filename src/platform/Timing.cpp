@@ -16,7 +16,7 @@ Timing g_timing;
 
 Timing Timing::scaled(double waits, double timeouts) const {
     Timing t = *this;
-    for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.busyTick, &t.httpConnectBackoff, &t.kernelWriteFirstPoll,
+    for (Millis* m : {&t.searchPassWait, &t.hdsReplyWait, &t.sweepEndWait, &t.busyTick, &t.httpConnectBackoff, &t.kernelWriteFirstPoll,
                       &t.kernelWritePoll, &t.kernelRebootWait, &t.videoOpenSettle, &t.playerStop, &t.selfCheckPoll,
                       &t.streamRetry})
         *m = scale(*m, waits);

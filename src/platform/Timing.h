@@ -12,6 +12,7 @@ struct Timing {
     // discovery
     Millis searchPassWait{500};        // a broadcast pass ends this long after the last reply
     Millis hdsReplyWait{200};          // the HDS collect ends this long after the last reply
+    Millis sweepEndWait{500};          // a range sweep ends this long after its last request or reply
     // busy dialog
     Millis busyTick{100};              // progress step and the retry of start/end requests
     // HTTP transport

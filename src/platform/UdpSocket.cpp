@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -34,6 +36,21 @@ unsigned short UdpSocket::localPort() const {
     return ntohs(sa.sin_port);
 }
 
+unsigned UdpSocket::localAddress() const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(m_socket.fd(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+    return sa.sin_addr.s_addr;
+}
+
+int UdpSocket::connect(std::uint32_t hostOrderAddress, unsigned short port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(hostOrderAddress);
+    return ::connect(m_socket.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ? 0 : errno;
+}
+
 bool UdpSocket::setBroadcast(bool on) { return m_socket.setOption(SOL_SOCKET, SO_BROADCAST, on); }
 bool UdpSocket::setReuseAddress(bool on) { return m_socket.setOption(SOL_SOCKET, SO_REUSEADDR, on); }
 bool UdpSocket::setMulticastTtl(int ttl) { return m_socket.setOption(IPPROTO_IP, IP_MULTICAST_TTL, ttl); }
@@ -52,6 +69,18 @@ long UdpSocket::sendTo(const Endpoint& to, const void* data, std::size_t size) {
     sockaddr_in sa;
     if (!toSockaddr(to.address, to.port, sa)) return -1;
     return ::sendto(m_socket.fd(), data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+}
+
+long UdpSocket::sendTo(std::uint32_t hostOrderAddress, unsigned short port, const void* data, std::size_t size) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(hostOrderAddress);
+    return ::sendto(m_socket.fd(), data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+}
+
+long UdpSocket::receiveNow(void* buffer, std::size_t capacity) {
+    return ::recv(m_socket.fd(), buffer, capacity, MSG_DONTWAIT);
 }
 
 long UdpSocket::receive(void* buffer, std::size_t capacity, Endpoint* from) {

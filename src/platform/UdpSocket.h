@@ -19,6 +19,13 @@ public:
 
     bool bind(const std::string& address, unsigned short port);
     unsigned short localPort() const;
+    // The bound address in network order; 0 when unbound or bound to any.
+    unsigned localAddress() const;
+
+    // Fixes the peer, which makes the system choose the route and the local
+    // address for it; nothing is sent. Returns 0 or the errno of the refusal
+    // (EACCES: a broadcast address; ENETUNREACH: no route).
+    int connect(std::uint32_t hostOrderAddress, unsigned short port);
 
     bool setBroadcast(bool on);
     bool setReuseAddress(bool on);
@@ -29,8 +36,12 @@ public:
 
     // Returns the bytes sent, or -1.
     long sendTo(const Endpoint& to, const void* data, std::size_t size);
+    long sendTo(std::uint32_t hostOrderAddress, unsigned short port, const void* data, std::size_t size);
     // Receives one datagram of at most capacity bytes; returns its size or -1.
     long receive(void* buffer, std::size_t capacity, Endpoint* from = nullptr);
+
+    // Like receive, without waiting: -1 when nothing is queued.
+    long receiveNow(void* buffer, std::size_t capacity);
 
     WaitResult waitReadable(std::chrono::milliseconds timeout) const { return m_socket.waitReadable(timeout); }
 

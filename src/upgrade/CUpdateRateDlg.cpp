@@ -53,16 +53,15 @@ void CUpdateRateDlg::startWorkers() {
     if (m_run) return;
     namespace main = discovery;
     std::vector<UpgradeTarget> targets;
-    for (std::size_t r = 0; r < m_deviceList.rows.size(); ++r) {
+    for (std::size_t r = 0; r < m_deviceList.rowCount() && r < m_deviceList.selectedRows.size(); ++r) {
         if (!m_deviceList.selectedRows[r]) continue;
-        const auto& cells = m_deviceList.rows[r];
         std::vector<std::string> row(std::size(kColumns));
         row[kColSequence] = std::to_string(targets.size() + 1);
-        row[kColVersion] = cells.at(main::kColVersion);
-        row[kColName] = cells.at(main::kColName);
-        row[kColDeviceNumber] = cells.at(main::kColDeviceNumber);
-        row[kColIp] = cells.at(main::kColIpAddress);
-        row[kColHttpPort] = cells.at(main::kColHttpPort);
+        row[kColVersion] = m_deviceList.cell(r, main::kColVersion);
+        row[kColName] = m_deviceList.cell(r, main::kColName);
+        row[kColDeviceNumber] = m_deviceList.cell(r, main::kColDeviceNumber);
+        row[kColIp] = m_deviceList.cell(r, main::kColIpAddress);
+        row[kColHttpPort] = m_deviceList.cell(r, main::kColHttpPort);
         m_list->addRow(row);
         targets.push_back({row[kColIp], platform::leadingNumber(row[kColHttpPort]), row[kColDeviceNumber], row[kColVersion]});
     }

@@ -30,6 +30,21 @@ TEST(ProgressDlg, RangeZeroRunsZeroTo29AndStartsOver) {
     EXPECT_EQ(seen[30], 0);
 }
 
+TEST(ProgressDlg, AMeasuredTickShowsTheSweepAndAnUnmeasuredOneSteps) {
+    ProgressDlg dlg(0, BusyMode::Search);
+    dlg.tick({0, 0});
+    EXPECT_EQ(dlg.position(), 1);
+    EXPECT_EQ(dlg.text(), "Searching devices,please wait....");
+    dlg.tick({511, 1022});
+    EXPECT_EQ(dlg.position(), 15);
+    EXPECT_EQ(dlg.text(), "Scanning address ranges, asked 511 / 1022 addresses....");
+    dlg.tick({1022, 1022});
+    EXPECT_EQ(dlg.position(), 30);  // full, not wrapped to the start
+    LanguageGuard chinese(1);
+    dlg.tick({5, 10});
+    EXPECT_EQ(dlg.text(), "正在扫描网段,已询问 5 / 10 个地址......");
+}
+
 TEST(ProgressDlg, ModesStepTitleTextAndTimer) {
     struct Case {
         BusyMode mode;

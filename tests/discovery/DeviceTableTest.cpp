@@ -73,13 +73,32 @@ TEST(DeviceTable, CountsAboveTheFloorStay) {
     EXPECT_EQ(t.records()[0].spareCount2, 9);
 }
 
-TEST(DeviceTable, The102ndDistinctDeviceIsNotStored) {
+TEST(DeviceTable, PastTheCapacityDevicesAreCountedOnceAndNotStored) {
     DeviceTable t;
-    for (int i = 0; i < 101; ++i) ASSERT_TRUE(offer(t, RecordBytes().mac("M" + std::to_string(i))));
-    EXPECT_FALSE(offer(t, RecordBytes().mac("M101")));
+    const int capacity = static_cast<int>(DeviceTable::kCapacity);
+    for (int i = 0; i < capacity; ++i) ASSERT_TRUE(offer(t, RecordBytes().mac("M" + std::to_string(i))));
+    EXPECT_EQ(t.answered(), t.count());
+
+    EXPECT_FALSE(offer(t, RecordBytes().mac("M" + std::to_string(capacity))));
+    EXPECT_FALSE(offer(t, RecordBytes().mac("M" + std::to_string(capacity))));  // its second pass
     EXPECT_FALSE(t.AddHdsDevice({"HDS1", "1.1.1.1", "", "", "V1"}));
-    EXPECT_EQ(t.count(), 101u);
-    EXPECT_EQ(FieldText(t.records()[100].mac), "M100");
+    EXPECT_FALSE(t.AddHdsDevice({"HDS1", "1.1.1.1", "", "", "V1"}));
+    EXPECT_FALSE(offer(t, RecordBytes().mac("M0")));  // a duplicate of a stored device is no news
+    EXPECT_EQ(t.count(), DeviceTable::kCapacity);
+    EXPECT_EQ(t.answered(), DeviceTable::kCapacity + 2);
+    EXPECT_EQ(FieldText(t.records().back().mac), "M" + std::to_string(capacity - 1));
+
+    t.ClearTable();
+    EXPECT_EQ(t.answered(), 0u);
+}
+
+TEST(DeviceTable, AnHdsDeviceIsTheSameRecordForALaterReplyWithoutNumber) {
+    // a sweep may hear a device's HDS answer before its "pc scan" answer
+    DeviceTable t;
+    ASSERT_TRUE(t.AddHdsDevice({"00A1B2C3D4E5", "10.0.0.5", "", "", "V5.2"}));
+    EXPECT_FALSE(offer(t, RecordBytes().mac("00a1b2c3d4e5")));
+    EXPECT_TRUE(offer(t, RecordBytes().mac("00A1B2C3D4E5").deviceNumber("7")));
+    EXPECT_EQ(t.count(), 2u);
 }
 
 TEST(DeviceTable, HdsDeviceIsSparseAndMatchedByMacOnly) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "discovery/DeviceRow.h"
 #include "discovery/DeviceSearch.h"
 #include "platform/Timing.h"
 #include "support/DevsimProcess.h"
+#include "support/LoopbackSettings.h"
 
 namespace {
 
@@ -23,13 +25,8 @@ json loopbackLab(json devices, int scanEndpoints = 1) {
 }
 
 platform::DiscoverySettings settingsFor(const DevsimProcess& sim, std::vector<std::string> locals = {"127.0.0.1"}) {
-    platform::DiscoverySettings s;
+    platform::DiscoverySettings s = testsupport::LoopbackSettings(sim);
     s.localAddresses = std::move(locals);
-    platform::parseEndpoint(sim.scanEndpoints().front(), s.broadcast);
-    platform::parseEndpoint(sim.scanEndpoints().back(), s.multicast);
-    platform::parseEndpoint(sim.hdsEndpoints().front(), s.hds);
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
     return s;
 }
 
@@ -115,14 +112,57 @@ TEST_F(SearchOverSockets, OnlyDatagramsOf12To504BytesAreAdmitted) {
         }
 }
 
-TEST_F(SearchOverSockets, The102ndDeviceIsNotListed) {
+TEST_F(SearchOverSockets, The102ndDeviceIsListedToo) {
     json devices = json::array();
     for (int i = 0; i < 102; ++i) devices.push_back(ScanDevice("D" + std::to_string(1000 + i), std::to_string(i)));
     DevsimProcess sim(loopbackLab(devices));
     discovery::DeviceSearch search(settingsFor(sim));
     search.Run();
-    EXPECT_EQ(search.table().count(), 101u);
-    EXPECT_EQ(discovery::FillDeviceList(search.table().records(), 0).size(), 101u);
+    EXPECT_EQ(search.table().count(), 102u);
+    EXPECT_EQ(search.table().answered(), 102u);
+}
+
+TEST_F(SearchOverSockets, SweepAsksEveryAddressOnceAndListsADeviceThatAnswersBothOnce) {
+    // devsim on 0.0.0.0 hears as the devices' own hosts do: only what is sent to their address
+    json both = {{"address", "127.63.0.10"},
+                 {"answers", {"scan", "hds"}},
+                 {"record", {{"mac", "02BB00000010"}, {"deviceNumber", "10"}, {"httpPort", 80}}}};
+    json hdsOnly = {{"address", "127.63.0.11"}, {"answers", {"hds"}}, {"record", {{"mac", "02bb00000011"}, {"version", "V5.2"}}}};
+    json outside = ScanDevice("02BB00000200", "200", "127.63.0.200");
+    DevsimProcess sim({{"scan", {"0.0.0.0:0"}}, {"hds", {"0.0.0.0:0"}}, {"devices", {both, hdsOnly, outside}}});
+    platform::DiscoverySettings settings = settingsFor(sim);
+    settings.scanRate = 20000;
+    std::string error;
+    ASSERT_TRUE(settings.scan.add("127.63.0.1-127.63.0.100", error));
+
+    discovery::DeviceSearch search(settings);
+    search.Run();
+    std::map<std::string, const discovery::DeviceRecord*> found;
+    for (const auto& r : search.table().records()) found[std::string(discovery::FieldText(r.mac))] = &r;
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(search.table().count(), 2u);
+    EXPECT_EQ(discovery::FieldText(found.at("02BB00000010")->deviceNumber), "10");  // its "pc scan" record
+    EXPECT_EQ(found.at("02BB00000010")->httpPort, 80);
+    EXPECT_EQ(discovery::FieldText(found.at("02BB00000011")->version), "V5.2");
+    EXPECT_EQ(search.sweepProgress().done.load(), 100u);
+    EXPECT_EQ(search.sweepProgress().total.load(), 100u);
+
+    // every address once with each request; the HDS counter goes on from the multicast request
+    for (const char* proto : {"scan", "hds"}) {
+        std::map<std::string, int> asked;
+        std::set<std::string> sequence;
+        for (const auto& r : sim.journal(proto)) {
+            std::string to = r.at("to");
+            ++asked[to.substr(0, to.find(':'))];
+            std::string bytes = FromHex(r.at("hex"));
+            if (std::string(proto) == "hds") sequence.insert(bytes.substr(0, bytes.find("\r\nClient-ID")));
+        }
+        EXPECT_EQ(asked.size(), 101u) << proto;  // 127.0.0.1 of the passes, then the hundred
+        for (int i = 1; i <= 100; ++i) EXPECT_EQ(asked["127.63.0." + std::to_string(i)], 1) << proto << i;
+        if (std::string(proto) == "hds") {
+            EXPECT_EQ(sequence.size(), 101u);
+        }
+    }
 }
 
 TEST_F(SearchOverSockets, HdsCounterRunsAcrossSearchesAndTheListIsTheSameEachTime) {

@@ -116,9 +116,9 @@ nlohmann::json SearchUntil(AutomationSession& session, const std::function<bool(
 }
 
 std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale) {
-    return {"--local",         "127.0.0.1", "--broadcast",      sim.scanEndpoints().at(0), "--multicast",
-            sim.scanEndpoints().at(0), "--hds", sim.hdsEndpoints().at(0), "--scan-local-port", "0",
-            "--hds-local-port", "0",         "--timing-scale",   std::to_string(timingScale)};
+    std::string scan = AskedAt(sim.scanEndpoints().at(0)), hds = AskedAt(sim.hdsEndpoints().at(0));
+    return {"--local",     "127.0.0.1", "--broadcast",      scan, "--multicast", scan, "--hds", hds,
+            "--scan-local-port", "0",   "--hds-local-port", "0",  "--timing-scale", std::to_string(timingScale)};
 }
 
 }  // namespace testsupport

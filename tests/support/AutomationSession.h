@@ -68,7 +68,9 @@ private:
 // reply on a loaded machine. Gives up after a bounded number of searches.
 nlohmann::json SearchUntil(AutomationSession& session, const std::function<bool(const nlohmann::json& rows)>& done);
 
-// The options that point devmgr's searches at a devsim on loopback.
+// The options that point devmgr's searches at a devsim on loopback; one
+// hearing on 0.0.0.0 (its devices on addresses of their own) is asked on
+// 127.0.0.1 and on the ports its devices hear on, where a sweep asks them.
 class DevsimProcess;
 std::vector<std::string> LoopbackSearchOptions(const DevsimProcess& sim, double timingScale = 0.1);
 

@@ -39,6 +39,15 @@ std::vector<nlohmann::json> DevsimProcess::journal(const std::string& proto) con
     return out;
 }
 
+std::string AskedAt(std::string endpoint) {
+    if (endpoint.starts_with("0.0.0.0:")) endpoint.replace(0, 7, "127.0.0.1");
+    return endpoint;
+}
+
+nlohmann::json OwnHostsLab(nlohmann::json devices) {
+    return {{"scan", {"0.0.0.0:0"}}, {"hds", {"0.0.0.0:0"}}, {"devices", std::move(devices)}};
+}
+
 nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address) {
     return {{"address", address}, {"record", {{"mac", mac}, {"deviceNumber", deviceNumber}, {"version", "3.1.2-3.9.8761"}}}};
 }

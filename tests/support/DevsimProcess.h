@@ -41,6 +41,14 @@ private:
     mutable std::size_t m_journalRead = 0;          // bytes of the file parsed so far
 };
 
+// A lab whose devices each hear on their own address, as on hosts of their
+// own: a sweep of their addresses finds them, a search of 127.0.0.1 does not.
+nlohmann::json OwnHostsLab(nlohmann::json devices);
+
+// Where a search asks an endpoint devsim reported: one on 0.0.0.0 on 127.0.0.1
+// (no device lives there, so only a sweep of the devices' addresses finds them).
+std::string AskedAt(std::string endpoint);
+
 // A device of a lab file with the given MAC and device number, answering "pc scan".
 nlohmann::json ScanDevice(const std::string& mac, const std::string& deviceNumber, const std::string& address = "127.0.0.1");
 

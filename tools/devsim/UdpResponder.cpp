@@ -1,6 +1,9 @@
 #include "devsim/UdpResponder.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,66 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kScanRequest = "pc scan";
 constexpr std::string_view kHdsRequest = "SEARCH * HDS/1.0";
 constexpr std::size_t kMaxDatagram = 65536;
+constexpr const char* kAnyAddress = "0.0.0.0";
+// Many devices answer one sweep: the replies of a burst wait in the socket.
+constexpr int kReceiveBuffer = 4 << 20;
+
+bool broadcastOrGroup(const std::string& address) {
+    unsigned a = 0;
+    if (!platform::parseIpv4(address, a)) return false;
+    unsigned first = a & 0xFF;  // network order: the first octet in the low byte
+    return a == 0xFFFFFFFFu || (first >= 224 && first <= 239);
+}
+
+// One datagram with the address it was sent to.
+long receiveWithDestination(int fd, char* buffer, std::size_t capacity, platform::Endpoint& from, std::string& to) {
+    sockaddr_in peer{};
+    iovec io{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr msg{};
+    msg.msg_name = &peer;
+    msg.msg_namelen = sizeof peer;
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    long n = ::recvmsg(fd, &msg, 0);
+    if (n < 0) return n;
+    from = {platform::formatIpv4(peer.sin_addr.s_addr), ntohs(peer.sin_port)};
+    to.clear();
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
+            to = platform::formatIpv4(reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_addr.s_addr);
+    return n;
+}
+
+// A reply from the given source address ("": the system's choice).
+void sendFrom(int fd, const std::string& source, const platform::Endpoint& to, const std::string& bytes) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(to.port);
+    unsigned address = 0;
+    if (!platform::parseIpv4(to.address, address)) return;
+    peer.sin_addr.s_addr = address;
+    iovec io{const_cast<char*>(bytes.data()), bytes.size()};
+    msghdr msg{};
+    msg.msg_name = &peer;
+    msg.msg_namelen = sizeof peer;
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    unsigned src = 0;
+    if (!source.empty() && platform::parseIpv4(source, src)) {
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = IPPROTO_IP;
+        c->cmsg_type = IP_PKTINFO;
+        c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        reinterpret_cast<in_pktinfo*>(CMSG_DATA(c))->ipi_spec_dst.s_addr = src;
+    }
+    ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+}
 
 }  // namespace
 
@@ -24,11 +87,25 @@ UdpResponder::UdpResponder(const Lab& lab, Journal& journal) : m_lab(lab), m_jou
             throw std::runtime_error("cannot listen on " + at.text());
         for (const std::string& g : groups)
             if (!l.socket.joinGroup(g, "0.0.0.0")) throw std::runtime_error("cannot join group " + g);
+        l.socket.socket().setOption(IPPROTO_IP, IP_PKTINFO, 1);
+        l.socket.socket().setOption(SOL_SOCKET, SO_RCVBUFFORCE, kReceiveBuffer);
         l.bound.port = l.socket.localPort();
         m_listeners.push_back(std::move(l));
     };
     for (const auto& e : lab.scanListen) listen(e, lab.scanGroups, false);
     for (const auto& e : lab.hdsListen) listen(e, lab.hdsGroups, true);
+    for (const SimDevice& d : lab.devices) m_byAddress[d.address].push_back(&d);
+}
+
+std::vector<const SimDevice*> UdpResponder::reachedBy(const Listener& listener, const std::string& to) const {
+    bool ownHost = listener.bound.address == kAnyAddress;
+    if (ownHost) {
+        if (auto found = m_byAddress.find(to); found != m_byAddress.end()) return found->second;
+        if (!broadcastOrGroup(to)) return {};
+    }
+    std::vector<const SimDevice*> all;
+    for (const SimDevice& d : m_lab.devices) all.push_back(&d);
+    return all;
 }
 
 std::vector<std::string> UdpResponder::scanEndpoints() const {
@@ -45,14 +122,20 @@ std::vector<std::string> UdpResponder::hdsEndpoints() const {
     return out;
 }
 
-void UdpResponder::onDatagram(Listener& listener, const platform::Endpoint& from, std::string_view bytes) {
+void UdpResponder::onDatagram(Listener& listener, const platform::Endpoint& from, const std::string& to,
+                              std::string_view bytes) {
     std::size_t index = static_cast<std::size_t>(&listener - m_listeners.data());
-    m_journal.record(listener.hds ? "hds" : "scan", "", from.text(), listener.bound.text(), bytes);
+    bool ownHost = listener.bound.address == kAnyAddress;
+    // a host's listener journals where the datagram went: which address a sweep asked
+    std::string heardAt = ownHost && !to.empty() ? to + ":" + std::to_string(listener.bound.port) : listener.bound.text();
+    m_journal.record(listener.hds ? "hds" : "scan", "", from.text(), heardAt, bytes);
     std::string_view expected = listener.hds ? kHdsRequest : kScanRequest;
     if (bytes.substr(0, expected.size()) != expected) return;
 
     auto now = Clock::now();
-    for (const SimDevice& d : m_lab.devices) {
+    std::string source = ownHost && !broadcastOrGroup(to) ? to : std::string();
+    for (const SimDevice* device : reachedBy(listener, to)) {
+        const SimDevice& d = *device;
         if (listener.hds ? !d.answersHds : !d.answersScan) continue;
         const ReplyFault& f = listener.hds ? d.hdsFault : d.scanFault;
         if (f.silent) continue;
@@ -61,7 +144,7 @@ void UdpResponder::onDatagram(Listener& listener, const platform::Endpoint& from
                                              : d.scanReplyBytes();
         for (int i = 0; i < f.repeat; ++i) {
             auto at = now + std::chrono::milliseconds(f.delayMs + i * f.intervalMs);
-            m_pending.emplace(at, Pending{index, from, reply});
+            m_pending.emplace(at, Pending{index, from, source, reply});
         }
     }
 }
@@ -76,7 +159,7 @@ void UdpResponder::run(const std::atomic<bool>& stop) {
         auto now = Clock::now();
         while (!pending.empty() && pending.begin()->first <= now) {
             Pending& p = pending.begin()->second;
-            m_listeners[p.listener].socket.sendTo(p.to, p.bytes.data(), p.bytes.size());
+            sendFrom(m_listeners[p.listener].socket.fd(), p.from, p.to, p.bytes);
             pending.erase(pending.begin());
         }
         int timeout = 100;
@@ -89,8 +172,9 @@ void UdpResponder::run(const std::atomic<bool>& stop) {
         for (std::size_t i = 0; i < fds.size(); ++i) {
             if (!(fds[i].revents & POLLIN)) continue;
             platform::Endpoint from;
-            long n = m_listeners[i].socket.receive(buffer.data(), buffer.size(), &from);
-            if (n >= 0) onDatagram(m_listeners[i], from, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            std::string to;
+            long n = receiveWithDestination(fds[i].fd, buffer.data(), buffer.size(), from, to);
+            if (n >= 0) onDatagram(m_listeners[i], from, to, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         }
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Answers the two searches for every device of the lab: "pc scan" with the
 // device's record, the HDS request with its text reply, each with the faults
-// switched on for the device.
+// switched on for the device. A listener bound to one address stands for a
+// broadcast domain: every device answers what it hears. A listener bound to
+// 0.0.0.0 hears as the devices' own hosts do: a datagram to a device's address
+// is answered by that device alone, one to a broadcast or group address by
+// every device, one to any other address by none.
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -39,11 +43,15 @@ private:
         bool hds;
     };
 
-    void onDatagram(Listener& listener, const platform::Endpoint& from, std::string_view bytes);
+    // to: the datagram's own destination address (a device's, a group's, a broadcast).
+    void onDatagram(Listener& listener, const platform::Endpoint& from, const std::string& to, std::string_view bytes);
+    // The devices a datagram to that address reaches through the listener.
+    std::vector<const SimDevice*> reachedBy(const Listener& listener, const std::string& to) const;
 
     struct Pending {
         std::size_t listener;
         platform::Endpoint to;
+        std::string from;  // the device's address, the reply's source; "" for the system's choice
         std::string bytes;
     };
 
@@ -51,6 +59,7 @@ private:
     Journal& m_journal;
     std::vector<Listener> m_listeners;
     RecordSource m_recordSource;
+    std::map<std::string, std::vector<const SimDevice*>> m_byAddress;
     // Replies waiting for their time; only the serving thread touches them.
     std::multimap<std::chrono::steady_clock::time_point, Pending> m_pending;
 };

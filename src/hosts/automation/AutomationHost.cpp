@@ -13,6 +13,7 @@
 #include "hosts/automation/ControlState.h"
 #include "hosts/automation/ProtocolVersion.h"
 #include "platform/Text.h"
+#include "platform/Timing.h"
 
 namespace hosts::automation {
 namespace {
@@ -376,7 +377,10 @@ void AutomationHost::setClipboard(const std::string& text) { m_channel.write({{"
 
 void AutomationHost::openUrl(const std::string& url) { m_channel.write({{"event", "url"}, {"url", url}}); }
 
-void AutomationHost::runBusy(BusyMode mode, const std::function<void()>& work) {
+void AutomationHost::runBusy(BusyMode mode, const std::function<void()>& work) { runBusy(mode, work, {}); }
+
+void AutomationHost::runBusy(BusyMode mode, const std::function<void()>& work,
+                             const platform::ui::BusyProgressSource& progress) {
     int modeNumber = static_cast<int>(mode);
     m_channel.write({{"event", "busy"}, {"action", "show"}, {"mode", modeNumber}});
     std::exception_ptr failure;
@@ -394,11 +398,18 @@ void AutomationHost::runBusy(BusyMode mode, const std::function<void()>& work) {
         m_posted.notify_all();
     });
     // the UI thread stays alive for posted work while the worker runs
+    platform::ui::BusyProgress shown;
     while (!done.load()) {
         std::unique_lock lock(m_postMutex);
-        m_posted.wait(lock, [&] { return done.load() || !m_postQueue.empty(); });
+        m_posted.wait_for(lock, platform::timing().busyTick, [&] { return done.load() || !m_postQueue.empty(); });
         lock.unlock();
         runPosted();
+        platform::ui::BusyProgress now = progress ? progress() : platform::ui::BusyProgress{};
+        if (now.total > 0 && (now.done != shown.done || now.total != shown.total)) {
+            shown = now;
+            m_channel.write({{"event", "busy"}, {"action", "progress"}, {"mode", modeNumber}, {"done", now.done},
+                             {"total", now.total}});
+        }
     }
     worker.join();
     m_channel.write({{"event", "busy"}, {"action", "close"}, {"mode", modeNumber}});

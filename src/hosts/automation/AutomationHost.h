@@ -32,6 +32,9 @@ public:
     void setClipboard(const std::string& text) override;
     void openUrl(const std::string& url) override;
     void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) override;
+    // Adds a busy event "progress" (done, total) at a tick where the measure changed.
+    void runBusy(platform::ui::BusyMode mode, const std::function<void()>& work,
+                 const platform::ui::BusyProgressSource& progress) override;
     void post(std::function<void()> fn) override;
     std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 

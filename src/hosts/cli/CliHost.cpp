@@ -70,7 +70,10 @@ void CliHost::endTransfer() {
     if (m_showProgress) clearLine(m_err);
 }
 
-void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) {
+void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& work) { runBusy(mode, work, {}); }
+
+void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& work,
+                      const platform::ui::BusyProgressSource& progress) {
     if (!m_showProgress) {
         work();
         return;
@@ -81,7 +84,9 @@ void CliHost::runBusy(platform::ui::BusyMode mode, const std::function<void()>& 
         if (signal.dialogUp()) return;
         drawProgress(m_err, dlg);
         while (!signal.waitForEnd(platform::timing().busyTick)) {
-            dlg.tick();
+            std::size_t before = dlg.text().size();
+            dlg.tick(progress ? progress() : platform::ui::BusyProgress{});
+            if (dlg.text().size() < before) clearLine(m_err);  // a shorter text leaves no tail of the longer one
             drawProgress(m_err, dlg);
         }
         clearLine(m_err);

@@ -11,22 +11,24 @@
 
 namespace hosts::qt {
 
-BusyWindow::BusyWindow(platform::ui::BusyMode mode, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_model(0, mode) {
+BusyWindow::BusyWindow(platform::ui::BusyMode mode, QWidget* parent, platform::ui::BusyProgressSource progress)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_model(0, mode),
+      m_progress(std::move(progress)) {
     setWindowTitle(QString::fromStdString(m_model.title()));
     setModal(true);
     // the dialog's own colour
     setStyleSheet("QDialog, QLabel { background: rgb(157, 185, 200); }");
     auto* layout = new QVBoxLayout(this);
-    auto* text = NewPlainLabel(QString::fromStdString(m_model.text()), this);
-    text->setObjectName(QString("ctl_%1").arg(app::kProgressTextId));
-    text->setAlignment(Qt::AlignCenter);
+    m_text = NewPlainLabel(QString::fromStdString(m_model.text()), this);
+    m_text->setObjectName(QString("ctl_%1").arg(app::kProgressTextId));
+    m_text->setAlignment(Qt::AlignCenter);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QString("ctl_%1").arg(app::kProgressBarId));
     m_bar->setRange(0, m_model.range());
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    layout->addWidget(text);
+    layout->addWidget(m_text);
     layout->addWidget(m_bar);
     setMinimumWidth(320);
     startTimer(static_cast<int>(platform::timing().busyTick.count()));
@@ -60,8 +62,10 @@ void BusyWindow::closeEvent(QCloseEvent* event) {
 }
 
 void BusyWindow::timerEvent(QTimerEvent*) {
-    m_model.tick();
+    m_model.tick(m_progress ? m_progress() : platform::ui::BusyProgress{});
     m_bar->setValue(m_model.position());
+    QString text = QString::fromStdString(m_model.text());
+    if (m_text->text() != text) m_text->setText(text);
 }
 
 }  // namespace hosts::qt

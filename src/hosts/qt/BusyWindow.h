@@ -12,7 +12,8 @@ namespace hosts::qt {
 
 class BusyWindow : public QDialog {
 public:
-    BusyWindow(platform::ui::BusyMode mode, QWidget* parent);
+    // progress: asked at every tick; the bar and the text show its measure when it has one.
+    BusyWindow(platform::ui::BusyMode mode, QWidget* parent, platform::ui::BusyProgressSource progress = {});
     void finish();  // the work is over: close, now or as soon as the window is up
     // Escape and every other way of cancelling a dialog end here: only the work ends it.
     void reject() override;
@@ -25,6 +26,8 @@ protected:
 
 private:
     app::ProgressDlg m_model;
+    platform::ui::BusyProgressSource m_progress;
+    QLabel* m_text;
     QProgressBar* m_bar;
     bool m_finished = false;
 };

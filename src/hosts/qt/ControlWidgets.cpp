@@ -94,12 +94,7 @@ void syncTable(const ListView& list, QTableWidget* table) {
         if (list.selectedRows[static_cast<std::size_t>(r)])
             selection.select(table->model()->index(r, 0), table->model()->index(r, table->columnCount() - 1));
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    // each request is carried out once; the user's own scrolling stays until the next
-    if (list.topRow >= 0 && list.topRow < rows && table->property("topRowRequests").toInt() != list.topRowRequests) {
-        table->setProperty("topRowRequests", list.topRowRequests);
-        table->scrollTo(table->model()->index(list.topRow, 0), QAbstractItemView::PositionAtTop);
-        table->setFocus();
-    }
+    BringRequestedRowToTop(list, table);
 }
 
 }  // namespace
@@ -204,7 +199,8 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
         case ControlKind::ListView: {
             auto& model = static_cast<ListView&>(control);
             if (model.source) {
-                w = MakeRowSourceTable(model, parent, [sink, id] { sink(id, Event::SelectionChanged); });
+                w = MakeRowSourceTable(model, parent, [sink, id] { sink(id, Event::SelectionChanged); },
+                                       [sink, id] { sink(id, Event::DoubleClicked); });
                 break;
             }
             auto* t = new QTableWidget(parent);
@@ -382,6 +378,16 @@ void StyleListTable(QTableView* table, bool multiSelect) {
     table->horizontalHeader()->setHighlightSections(false);
     table->setShowGrid(true);
     table->setWordWrap(false);
+}
+
+void BringRequestedRowToTop(const ListView& list, QTableView* table) {
+    // each request is carried out once; the user's own scrolling stays until the next
+    if (list.topRow < 0 || list.topRow >= static_cast<int>(list.rowCount()) ||
+        table->property("topRowRequests").toInt() == list.topRowRequests)
+        return;
+    table->setProperty("topRowRequests", list.topRowRequests);
+    table->scrollTo(table->model()->index(list.topRow, 0), QAbstractItemView::PositionAtTop);
+    table->setFocus();
 }
 
 void SyncColumnWidths(const ListView& list, QTableView* table) {

@@ -27,6 +27,8 @@ int DialogUnitsToPixels(int units);
 void StyleListTable(QTableView* table, bool multiSelect);
 // The model's column widths (dialog units) on the table.
 void SyncColumnWidths(const platform::ui::ListView& list, QTableView* table);
+// Scrolls the row a handler asked for to the top, once per request.
+void BringRequestedRowToTop(const platform::ui::ListView& list, QTableView* table);
 
 // A label that shows its text as it stands: texts from devices must not become rich text or links.
 QLabel* NewPlainLabel(const QString& text, QWidget* parent);

@@ -111,8 +111,10 @@ void QtHost::setClipboard(const std::string& text) { QGuiApplication::clipboard(
 
 void QtHost::openUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
 
-void QtHost::runBusy(BusyMode mode, const std::function<void()>& work) {
-    BusyWindow busy(mode, parentWidget());
+void QtHost::runBusy(BusyMode mode, const std::function<void()>& work) { runBusy(mode, work, {}); }
+
+void QtHost::runBusy(BusyMode mode, const std::function<void()>& work, const platform::ui::BusyProgressSource& progress) {
+    BusyWindow busy(mode, parentWidget(), progress);
     std::exception_ptr failure;
     std::thread worker([&] {
         try {

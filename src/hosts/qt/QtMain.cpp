@@ -67,16 +67,16 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
                 host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
             }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
-            if (screenshot.openButton == 0 || mainWindow.list().rows.empty()) {
+            if (screenshot.openButton == 0 || mainWindow.list().rowCount() == 0) {
                 shoot();
                 return;
             }
             auto& list = mainWindow.list();
             int row = 0;
-            for (std::size_t r = 0; r < list.rows.size(); ++r)
+            for (std::size_t r = 0; r < list.rowCount(); ++r)
                 if (list.cell(r, discovery::kColIpAddress) == screenshot.device) row = static_cast<int>(r);
             list.selectOnly(row);
-            if (screenshot.allDevices) list.selectedRows.assign(list.rows.size(), true);
+            if (screenshot.allDevices) list.selectedRows.assign(list.rowCount(), true);
             if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
             if (screenshot.answerYes) host.answerNextMessageBox(platform::ui::MessageAnswer::Yes);
             // the dialog runs nested inside the press; the picture is taken once it is up

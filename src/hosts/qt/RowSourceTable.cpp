@@ -30,16 +30,21 @@ QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, in
 
 void RowSourceModel::refresh() {
     int rows = static_cast<int>(m_list.rowCount());
-    if (rows != m_rows) {
+    int columns = static_cast<int>(m_list.columns.size());
+    if (rows != m_rows || columns != m_columns) {
         beginResetModel();
         m_rows = rows;
+        m_columns = columns;
         endResetModel();
-    } else if (rows > 0) {
-        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    } else {
+        // a language switch renames the headers
+        if (columns > 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+        if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
     }
 }
 
-QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection) {
+QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, std::function<void()> onSelection,
+                               std::function<void()> onDoubleClick) {
     auto* table = new QTableView(parent);
     auto* model = new RowSourceModel(list, table);
     table->setModel(model);
@@ -56,6 +61,11 @@ QTableView* MakeRowSourceTable(platform::ui::ListView& list, QWidget* parent, st
                          list.selectedRows = std::move(flags);
                          onSelection();
                      });
+    QObject::connect(table, &QTableView::doubleClicked, [&list, onDoubleClick = std::move(onDoubleClick)](const QModelIndex& at) {
+        list.selectOnly(at.row());
+        list.activatedRow = at.row();
+        onDoubleClick();
+    });
     return table;
 }
 
@@ -78,6 +88,7 @@ void SyncRowSourceTable(const platform::ui::ListView& list, QTableView* table) {
     }
     QSignalBlocker quiet(table->selectionModel());
     table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    BringRequestedRowToTop(list, table);
     table->viewport()->update();
 }
 

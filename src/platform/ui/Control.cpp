@@ -46,6 +46,7 @@ std::string ComboBox::selectedText() const {
 void ListView::setSource(std::shared_ptr<const RowSource> rowSource) {
     source = std::move(rowSource);
     rows.clear();
+    changedCells.clear();
     selectedRows.assign(rowCount(), false);
     checkedRows.assign(rowCount(), false);
 }
@@ -53,12 +54,14 @@ void ListView::setSource(std::shared_ptr<const RowSource> rowSource) {
 void ListView::clearRows() {
     source.reset();
     rows.clear();
+    changedCells.clear();
     selectedRows.clear();
     checkedRows.clear();
     progress.clear();
 }
 
 void ListView::addRow(std::vector<std::string> cells) {
+    if (source) clearRows();  // rows of its own from now on
     cells.resize(columns.size());
     rows.push_back(std::move(cells));
     selectedRows.push_back(false);
@@ -76,11 +79,20 @@ void ListView::setProgress(std::size_t row, int percent) {
 }
 
 void ListView::setCell(std::size_t row, std::size_t column, std::string value) {
+    if (source) {
+        if (row < source->rowCount() && column < columns.size()) changedCells[{row, column}] = std::move(value);
+        return;
+    }
     if (row < rows.size() && column < rows[row].size()) rows[row][column] = std::move(value);
 }
 
 std::string ListView::cell(std::size_t row, std::size_t column) const {
-    if (source) return row < source->rowCount() && column < columns.size() ? source->cell(row, column) : "";
+    if (source) {
+        if (row >= source->rowCount() || column >= columns.size()) return "";
+        if (!changedCells.empty())
+            if (auto changed = changedCells.find({row, column}); changed != changedCells.end()) return changed->second;
+        return source->cell(row, column);
+    }
     return row < rows.size() && column < rows[row].size() ? rows[row][column] : "";
 }
 

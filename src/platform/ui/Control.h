@@ -1,8 +1,10 @@
 #pragma once
 // The controls a dialog owns, as plain data. A host draws them and writes the
 // user's input back; handlers read and change them; nothing here knows a toolkit.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -103,6 +105,8 @@ struct ListView : Control {
     std::vector<std::vector<std::string>> rows;  // empty while a source gives them
     // Set before the dialog runs, so a host can draw it as a model of its own.
     std::shared_ptr<const RowSource> source;
+    // Cells a handler changed in a list whose rows come from a source.
+    std::map<std::pair<std::size_t, std::size_t>, std::string> changedCells;
     std::vector<bool> selectedRows;  // one flag per row
     std::vector<bool> checkedRows;
     bool checkBoxes = false;
@@ -119,6 +123,7 @@ struct ListView : Control {
     // The rows come from the source from now on; no row is selected or ticked.
     void setSource(std::shared_ptr<const RowSource> rowSource);
     void clearRows();
+    // A list whose rows came from a source holds rows of its own from now on.
     void addRow(std::vector<std::string> cells);
     // Scrolls row to the top and focuses the list, also when it was the last
     // row brought there and the user scrolled away since.

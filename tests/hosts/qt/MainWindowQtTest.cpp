@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -54,8 +54,9 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
     QTimer::singleShot(0, [&] {
         hosts::qt::DialogWindow* window = host.topWindow();
         title = window->windowTitle();
-        auto* table = window->findChild<QTableWidget*>("ctl_1000");
-        columnCount = table->columnCount();
+        // a view over a model that asks the table for the rows it draws, however many there are
+        auto* table = window->findChild<QTableView*>("ctl_1000");
+        columnCount = table->model()->columnCount();
         for (int c = 0; c < columnCount; ++c) visibleColumns += table->isColumnHidden(c) ? 0 : 1;
         languageComboHidden = window->findChild<QWidget*>("ctl_1203")->isHidden();
 
@@ -76,9 +77,9 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
         QTimer::singleShot(10, [&] { lookForBusyWindow(50); });
         QTest::mouseClick(window->findChild<QPushButton*>("ctl_1001"), Qt::LeftButton);
 
-        for (int r = 0; r < table->rowCount(); ++r) {
-            macs << table->item(r, 12)->text();
-            names << table->item(r, 2)->text();
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            macs << table->model()->index(r, 12).data().toString();
+            names << table->model()->index(r, 2).data().toString();
         }
         window->close();
     });
