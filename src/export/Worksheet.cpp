@@ -11,10 +11,12 @@ namespace {
 constexpr std::uint16_t kGrbitFirstSheet = 0x06B6;
 constexpr std::uint16_t kGrbitSelected = 0x0200;
 
-bool isRkInteger(const SheetCell& c) { return c.kind() == SheetCell::Kind::Integer; }
+using Entry = SheetTable::Entry;
 
-bool hasContent(std::span<const SheetCell> cells) {
-    return std::any_of(cells.begin(), cells.end(), [](const SheetCell& c) { return !c.empty(); });
+bool isRkInteger(const SheetCell& c) { return c.kind() == SheetCell::Kind::Integer && RkValue::FitsInteger(c.integer()); }
+
+bool hasContent(std::span<const Entry> cells) {
+    return std::any_of(cells.begin(), cells.end(), [](const Entry& e) { return !e.cell.empty(); });
 }
 
 std::size_t dbCellSize(std::size_t rows) { return biff::kHeaderSize + 4 + 2 * rows; }
@@ -31,18 +33,20 @@ struct CellWriter {
     // uses XF 0. textIndex(cell) gives a text's shared-string entry;
     // put(record, size) takes each record with its size.
     template <typename TextIndex, typename Put>
-    void EmitRow(std::uint16_t row, std::span<const SheetCell> cells, TextIndex&& textIndex, Put&& put) {
+    void EmitRow(std::uint16_t row, std::span<const Entry> cells, TextIndex&& textIndex, Put&& put) {
         for (std::size_t c = 0; c < cells.size();) {
-            const SheetCell& cell = cells[c];
-            const auto col = static_cast<std::uint16_t>(c);
-            if (isRkInteger(cell) && RkValue::FitsInteger(cell.integer())) {
+            const SheetCell& cell = cells[c].cell;
+            const auto col = static_cast<std::uint16_t>(cells[c].column());
+            if (isRkInteger(cell)) {
+                // a run of integers in adjacent columns
                 std::size_t end = c + 1;
-                while (end < cells.size() && isRkInteger(cells[end]) && RkValue::FitsInteger(cells[end].integer())) ++end;
+                while (end < cells.size() && cells[end].column() == cells[end - 1].column() + 1 && isRkInteger(cells[end].cell))
+                    ++end;
                 if (end - c >= 2) {
                     mulRk.rw = row;
                     mulRk.colFirst = col;
                     mulRk.rgrkrec.clear();
-                    for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].integer())});
+                    for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].cell.integer())});
                     put(mulRk, MulRK::RecordSize(end - c));
                 } else {
                     rk.cell = {row, col, 0};
@@ -82,11 +86,10 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     const std::uint32_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
     std::uint32_t rwMic = rows, colMic = table.ColumnCount();
     for (std::uint32_t r = 0; r < rows; ++r) {
-        auto cells = table.StoredRow(r);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].empty()) continue;
+        for (const Entry& e : table.Row(r)) {
+            if (e.cell.empty()) continue;
             rwMic = std::min(rwMic, r);
-            colMic = std::min<std::uint32_t>(colMic, static_cast<std::uint32_t>(c));
+            colMic = std::min(colMic, e.column());
             break;
         }
     }
@@ -124,7 +127,7 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     for (std::uint32_t b = 0; b < blocks; ++b) {
         std::size_t rowRecords = 0;
         for (std::uint32_t r = b * kRowsPerBlock; r < std::min(rows, (b + 1) * kRowsPerBlock); ++r) {
-            auto cells = table.StoredRow(r);
+            auto cells = table.Row(r);
             if (!hasContent(cells)) continue;
             ++rowRecords;
             pos += Row::kRecordSize;
@@ -173,7 +176,7 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table) const {
         blockRows.clear();
         const std::uint32_t first = static_cast<std::uint32_t>(b) * kRowsPerBlock;
         for (std::uint32_t r = first; r < std::min(rows, first + kRowsPerBlock); ++r)
-            if (hasContent(table.StoredRow(r))) blockRows.push_back(r);
+            if (hasContent(table.Row(r))) blockRows.push_back(r);
 
         // [MS-XLS] 2.4.78 DBCell: from the first Row record to the DBCell, and
         // from each row's first cell record to the next row's
@@ -188,7 +191,7 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table) const {
         for (std::uint32_t r : blockRows) {
             dbCell.rgdb.push_back(static_cast<std::uint16_t>(out.size() - previous));
             previous = out.size();
-            writer.EmitRow(static_cast<std::uint16_t>(r), table.StoredRow(r), findText, put);
+            writer.EmitRow(static_cast<std::uint16_t>(r), table.Row(r), findText, put);
         }
         if (out.size() - start != m_dbCellOffsets[b]) return false;
         dbCell.dbRtrw = blockRows.empty() ? 0 : static_cast<std::uint32_t>(out.size() - blockStart);

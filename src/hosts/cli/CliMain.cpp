@@ -15,6 +15,7 @@
 #include "hosts/cli/UpgradeCommand.h"
 #include "hosts/cli/UploadCommand.h"
 #include "hosts/cli/XlsCommand.h"
+#include "platform/UserFolder.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::cli {
@@ -88,6 +89,9 @@ int RunCommand(const std::vector<std::string>& args, const platform::CommonOptio
             std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
             return kExitClientFailure;
         } catch (const command::FileError& e) {
+            std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
+            return kExitFailed;
+        } catch (const platform::UserFolderError& e) {
             std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
             return kExitFailed;
         }

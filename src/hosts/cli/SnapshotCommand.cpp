@@ -61,7 +61,7 @@ int RunSnapshotCommand(const std::vector<std::string>& args, const platform::Com
     }
     platform::ReplacingFile out(p[1]);
     if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) {
-        std::fprintf(stderr, "devmgr snapshot: cannot write %s\n", p[1].c_str());
+        std::fprintf(stderr, "devmgr snapshot: cannot write %s: %s\n", p[1].c_str(), out.reason().c_str());
         return kExitFailed;
     }
     std::printf("saved %s (%dx%d)\n", p[1].c_str(), frame->width, frame->height);
