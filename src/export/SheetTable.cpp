@@ -36,7 +36,8 @@ std::span<const SheetTable::Entry> SheetTable::Row(std::uint32_t row) const {
     assert(m_ordered);
     if (row >= biff::kMaxRows) return {};
     auto first = std::lower_bound(m_cells.begin(), m_cells.end(), keyOf(row, 0), keyLess);
-    auto last = std::lower_bound(first, m_cells.end(), keyOf(row + 1, 0), keyLess);
+    auto last = first;
+    while (last != m_cells.end() && last->row() == row) ++last;  // at most 256
     return {first, last};
 }
 

@@ -43,13 +43,34 @@ public:
     const SheetCell* Find(std::uint32_t row, std::uint32_t column) const;
     // The stored cells of a row, left to right (empty ones among them).
     std::span<const Entry> Row(std::uint32_t row) const;
+    // Every stored cell, row by row.
+    std::span<const Entry> Cells() const { return m_cells; }
+
+    // The rows of a table asked for in rising order, each in time of its length.
+    class RowCursor {
+    public:
+        explicit RowCursor(const SheetTable& table) : m_rest(table.Cells()) {}
+        std::span<const Entry> Row(std::uint32_t row) {
+            std::size_t first = 0;
+            while (first < m_rest.size() && m_rest[first].row() < row) ++first;
+            std::size_t end = first;
+            while (end < m_rest.size() && m_rest[end].row() == row) ++end;
+            std::span<const Entry> cells = m_rest.subspan(first, end - first);
+            m_rest = m_rest.subspan(end);
+            return cells;
+        }
+
+    private:
+        std::span<const Entry> m_rest;
+    };
     // Enlarges the grid to at least rows x columns, within the limits.
     void Enlarge(std::uint32_t rows, std::uint32_t columns);
 
-    // Loading: Reserve room for the cells to come, Append them in any order
-    // (a later cell of the same place replaces an earlier one), then Finish
-    // before anything else is asked of the table.
+    // Room for this many cells in all, taken at once: a table filled cell by
+    // cell would otherwise move its cells each time it grows.
     void Reserve(std::size_t cells) { m_cells.reserve(cells); }
+    // Loading: Append the cells in any order (a later cell of the same place
+    // replaces an earlier one), then Finish before anything else is asked of the table.
     SheetCell* Append(std::uint32_t row, std::uint32_t column);
     void Finish();
 

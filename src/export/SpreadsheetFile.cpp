@@ -65,12 +65,11 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     sst.Clear();
     std::size_t texts = 0, textBytes = 0;
     for (const SheetTable& table : m_tables)
-        for (std::uint32_t r = 0; r < table.RowCount(); ++r)
-            for (const SheetTable::Entry& e : table.Row(r))
-                if (e.cell.isText()) {
-                    ++texts;
-                    textBytes += e.cell.storedText().size();
-                }
+        for (const SheetTable::Entry& e : table.Cells())
+            if (e.cell.isText()) {
+                ++texts;
+                textBytes += e.cell.storedText().size();
+            }
     sst.Reserve(texts, textBytes);
     m_saveError = kTooLarge;
     for (std::size_t i = 0; i < m_tables.size(); ++i)

@@ -85,13 +85,10 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     const std::uint32_t rows = table.RowCount();
     const std::uint32_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
     std::uint32_t rwMic = rows, colMic = table.ColumnCount();
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        for (const Entry& e : table.Row(r)) {
-            if (e.cell.empty()) continue;
-            rwMic = std::min(rwMic, r);
-            colMic = std::min(colMic, e.column());
-            break;
-        }
+    for (const Entry& e : table.Cells()) {
+        if (e.cell.empty()) continue;
+        rwMic = std::min(rwMic, e.row());
+        colMic = std::min(colMic, e.column());
     }
     if (rwMic == rows) rwMic = colMic = 0;  // nothing in the sheet
 
@@ -124,10 +121,11 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     std::size_t pos = bof.ComputeRecordSize() + index.ComputeRecordSize() + dimensions.ComputeRecordSize();
     m_dbCellOffsets.clear();
     m_textEntries.clear();
+    SheetTable::RowCursor cursor(table);
     for (std::uint32_t b = 0; b < blocks; ++b) {
         std::size_t rowRecords = 0;
         for (std::uint32_t r = b * kRowsPerBlock; r < std::min(rows, (b + 1) * kRowsPerBlock); ++r) {
-            auto cells = table.Row(r);
+            auto cells = cursor.Row(r);
             if (!hasContent(cells)) continue;
             ++rowRecords;
             pos += Row::kRecordSize;
@@ -170,28 +168,29 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table) const {
     row.colMic = 0;
     row.colMac = static_cast<std::uint16_t>(table.ColumnCount());
     DBCell dbCell;
-    std::vector<std::uint32_t> blockRows;
+    std::vector<std::pair<std::uint32_t, std::span<const Entry>>> blockRows;
     const std::uint32_t rows = table.RowCount();
+    SheetTable::RowCursor cursor(table);
     for (std::size_t b = 0; b < m_dbCellOffsets.size(); ++b) {
         blockRows.clear();
         const std::uint32_t first = static_cast<std::uint32_t>(b) * kRowsPerBlock;
         for (std::uint32_t r = first; r < std::min(rows, first + kRowsPerBlock); ++r)
-            if (hasContent(table.Row(r))) blockRows.push_back(r);
+            if (auto cells = cursor.Row(r); hasContent(cells)) blockRows.emplace_back(r, cells);
 
         // [MS-XLS] 2.4.78 DBCell: from the first Row record to the DBCell, and
         // from each row's first cell record to the next row's
         out.checkpoint();
         const std::size_t blockStart = out.size();
-        for (std::uint32_t r : blockRows) {
+        for (const auto& [r, cells] : blockRows) {
             row.rw = static_cast<std::uint16_t>(r);
             row.SerializeTo(out);
         }
         dbCell.rgdb.clear();
         std::size_t previous = blockStart + Row::kRecordSize;
-        for (std::uint32_t r : blockRows) {
+        for (const auto& [r, cells] : blockRows) {
             dbCell.rgdb.push_back(static_cast<std::uint16_t>(out.size() - previous));
             previous = out.size();
-            writer.EmitRow(static_cast<std::uint16_t>(r), table.Row(r), findText, put);
+            writer.EmitRow(static_cast<std::uint16_t>(r), cells, findText, put);
         }
         if (out.size() - start != m_dbCellOffsets[b]) return false;
         dbCell.dbRtrw = blockRows.empty() ? 0 : static_cast<std::uint32_t>(out.size() - blockStart);

@@ -44,6 +44,7 @@ ExportOutcome ExportWorkbooks(const std::string& chosenPath, const ExportTable& 
         xls::SheetTable* sheet = startWorkbook(book, table);
         if (!sheet) return outcome;
         std::size_t end = std::min(table.rowCount, next + kRowsPerWorkbook);
+        sheet->Reserve(sheet->Cells().size() + (end - next) * table.headers.size());
         for (; next < end; ++next) table.writeRow(next, book, *sheet, sheet->RowCount());
         if (!book.SaveToFile(path)) {
             outcome.failure = path + ": " + book.SaveError();

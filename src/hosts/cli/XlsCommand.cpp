@@ -120,8 +120,9 @@ int dump(const std::string& file) {
     for (std::size_t s = 0; s < book.SheetCount(); ++s) {
         std::printf("# sheet %s\n", EscapeField(nameText(book.SheetName(s))).c_str());
         const xls::SheetTable& sheet = book.Sheet(s);
+        xls::SheetTable::RowCursor rows(sheet);
         for (std::uint32_t r = 0; r < sheet.RowCount(); ++r) {
-            auto cells = sheet.Row(r);
+            auto cells = rows.Row(r);
             std::size_t last = cells.size();
             while (last > 0 && cells[last - 1].cell.empty()) --last;
             // the fields of the cells not stored are empty: one tab each
