@@ -85,11 +85,6 @@ TEST(CliFiles, AUsersPathIsWrittenThroughALinkIntoADeviceAndFailsWithItsReason) 
         EXPECT_EQ(fs::directory_iterator(dir.file("real"))->path().filename(), "target");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), fs::directory_iterator()), 1) << "no temporary left";
 
-        // a dangling link: the file is made where it points
-        fs::create_symlink("real/new", dir.file("dangling"));
-        ASSERT_EQ(run(dir.file("dangling")).exitCode, 0);
-        EXPECT_TRUE(ReadFile(dir.file("real/new")).starts_with(w.starts));
-
         // a device is written into and stays a device
         auto null = run("/dev/null");
         EXPECT_EQ(null.exitCode, 0) << null.err;

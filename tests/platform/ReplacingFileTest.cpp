@@ -91,6 +91,12 @@ TEST(ReplacingFile, AUsersLinkIsFollowedAProgramsNameIsReplaced) {
     EXPECT_EQ(ReadFile(dir.file("programs")), "new");
     EXPECT_EQ(ReadFile(dir.file("target")), "earlier");
     EXPECT_EQ(dir.entries(), 3u) << "no temporary left";
+
+    // a link to nothing yet: the file is made where it points
+    fs::create_symlink("made", dir.file("dangling"));
+    ASSERT_TRUE(write(dir.file("dangling"), platform::OutputPath::UserChosen));
+    EXPECT_EQ(ReadFile(dir.file("made")), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling")));
 }
 
 TEST(ReplacingFile, WhatCannotBeWrittenSaysWhy) {
