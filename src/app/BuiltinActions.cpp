@@ -9,6 +9,7 @@
 #include "command/LogDownload.h"
 #include "discovery/DeviceRow.h"
 #include "platform/Log.h"
+#include "platform/Socket.h"
 #include "platform/Text.h"
 #include "platform/ui/UiLanguage.h"
 
@@ -44,7 +45,17 @@ void downloadLog(ActionContext& c) {
 }  // namespace
 
 void OpenDeviceView(ActionContext& c, const std::string& ip, bool fromDoubleClick) {
+    // the row's address text is the device's own word: anything but an address would send the
+    // browser, or the stream with the user's credentials, wherever the device chose
+    if (!ip.empty() && !platform::isDottedIpv4(ip)) {
+        c.host.messageBox(tr("设备的IP不是IPv4地址: ", "not an IPv4 address: ") + ip, "");
+        return;
+    }
     if (c.port != kVideoPort) {
+        if (ip.empty()) {
+            c.host.messageBox("IP is Null", "");
+            return;
+        }
         c.host.openUrl(DeviceWebAddress(ip, c.cells.at(kColWebPort)));
         return;
     }

@@ -66,14 +66,17 @@ bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandPar
     return true;
 }
 
-bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name, const std::atomic<bool>* stop) {
+bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name, const std::atomic<bool>* stop,
+                  long* httpStatus) {
     if (endpoint.host.empty() || name.empty()) return false;
     if (std::int32_t code = tcpCodeFor(endpoint, name)) return TcpExchange(endpoint.tcp, {{"result", kResultSucceeded}}, reply, code);
 
     http::HttpRequest request(endpoint, commandSettings(stop));
     request.addHeader(kFormContentType);
     std::string text;
-    if (request.get(kCommandPathPrefix + name, collectReply(text)) != 200) return false;
+    long status = request.get(kCommandPathPrefix + name, collectReply(text));
+    if (httpStatus) *httpStatus = status;
+    if (status != 200) return false;
     ParseFormReply(text, reply);
     return true;
 }

@@ -26,9 +26,10 @@ bool ExchangeCommand(DeviceEndpoint& endpoint, CommandParams& params, CommandPar
 
 // GETs the command without parameters and assigns the reply into reply. A
 // poll that must end when its owner goes passes stop: once it is set, the
-// HTTP request throws TransportError within a moment.
+// HTTP request throws TransportError within a moment. A status other than 200
+// shows nothing; httpStatus, when given, receives it.
 bool QueryCommand(DeviceEndpoint& endpoint, CommandParams& reply, const std::string& name,
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr, long* httpStatus = nullptr);
 
 // Starts a POST with a declared length of 0 and returns without reading.
 bool SendCommandNoReply(DeviceEndpoint& endpoint, const std::string& name);

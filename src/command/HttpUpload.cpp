@@ -123,7 +123,9 @@ bool FitsRequestLine(std::string_view fileName) {
 }
 
 bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
-                    const TransferProgress& progress) {
+                    const TransferProgress& progress, long* httpStatus) {
+    long ignored = 0;
+    long& status = httpStatus ? *httpStatus : ignored;
     if (path.empty() || fileName.empty()) return false;
     PackageReader file;
     return reportingFailures([&] {
@@ -135,12 +137,15 @@ bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, con
             if (progress && n > 0) progress(offset + n, file.size());
             return n;
         };
-        return request.post(kUploadFilePath + ToUtf8(fileName), file.size(), body, ignoreBody) == 200;
+        status = request.post(kUploadFilePath + ToUtf8(fileName), file.size(), body, ignoreBody);
+        return status == 200;
     });
 }
 
 bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
-                     const TransferProgress& progress) {
+                     const TransferProgress& progress, long* httpStatus) {
+    long ignored = 0;
+    long& status = httpStatus ? *httpStatus : ignored;
     PackageReader image;
     std::string target = kUploadImagePath + ToUtf8(fileName);
     return reportingFailures([&] {
@@ -153,14 +158,15 @@ bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, co
             pieces.addHeader("Content-Type:");
             // a piece the device refused is a hole in its image: the upload has failed
             for (; size - offset >= kImagePieceSize; offset += kImagePieceSize)
-                if (pieces.post(target, kTagSize + kImagePieceSize, imageBody(tag, image, offset, kImagePieceSize, progress),
-                                ignoreBody) != 200)
+                if ((status = pieces.post(target, kTagSize + kImagePieceSize,
+                                          imageBody(tag, image, offset, kImagePieceSize, progress), ignoreBody)) != 200)
                     return false;
         }
         http::HttpRequest last(endpoint, uploadSettings(platform::timing().uploadImageConnect));
         last.addHeader("Content-Type:");
         std::uint64_t rest = size - offset;
-        bool accepted = last.post(target, kTagSize + rest, imageBody(tag, image, offset, rest, progress), ignoreBody) == 200;
+        status = last.post(target, kTagSize + rest, imageBody(tag, image, offset, rest, progress), ignoreBody);
+        bool accepted = status == 200;
         if (accepted && progress && rest == 0) progress(size, size);
         return accepted;
     });

@@ -21,16 +21,18 @@ inline constexpr const char* kUploadImagePath = "/goform/formUploadImage?filenam
 bool FitsRequestLine(std::string_view fileName);
 
 // POSTs the whole file to kUploadFilePath + fileName. True on status 200.
-// Shows a message and returns false for every failure of the transfer.
+// Shows a message and returns false for every failure of the transfer; a
+// status other than 200 shows none, and httpStatus, when given, receives it.
 // The file is read piece by piece as it goes out, never held whole.
 bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
-                    const TransferProgress& progress = {});
+                    const TransferProgress& progress = {}, long* httpStatus = nullptr);
 
 // POSTs tag + piece for every full piece on one connection, then tag + the
 // rest (possibly nothing) on a new one. True when every request was answered
-// with status 200; the first other answer ends the upload.
+// with status 200; the first other answer ends the upload. httpStatus, when
+// given, receives the last status the device answered (a refusal shows no message).
 bool UploadImageHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
-                     const TransferProgress& progress = {});
+                     const TransferProgress& progress = {}, long* httpStatus = nullptr);
 
 // "IMG_" and four hex digits: the first number (0..32767) of the Windows C
 // runtime's generator seeded with seconds * 1000000 + milliseconds * 1000 (in

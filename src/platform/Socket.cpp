@@ -47,6 +47,11 @@ bool parseIpv4(const std::string& text, unsigned& networkOrder) {
     return true;
 }
 
+bool isDottedIpv4(const std::string& text) {
+    unsigned ignored;
+    return parseIpv4(text, ignored);
+}
+
 std::string formatIpv4(unsigned networkOrder) {
     in_addr a{};
     a.s_addr = networkOrder;

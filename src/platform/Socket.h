@@ -41,6 +41,8 @@ private:
 
 // "a.b.c.d" -> network-order address; false when the text is not a dotted IPv4 address.
 bool parseIpv4(const std::string& text, unsigned& networkOrder);
+// Whether the text is exactly a dotted IPv4 address (what a device's row must hold before it names a host).
+bool isDottedIpv4(const std::string& text);
 std::string formatIpv4(unsigned networkOrder);
 
 struct Endpoint {

@@ -2,6 +2,12 @@
 // against devices with a command channel on loopback addresses of their own.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -27,7 +33,7 @@ json labOf(const std::vector<Device>& devices) {
     json list = json::array();
     for (const auto& d : devices) {
         json record = d.record;
-        record["ipAddress"] = d.ip;
+        if (!record.contains("ipAddress")) record["ipAddress"] = d.ip;  // a forged row names another
         json entry = {{"address", d.ip}, {"record", record}};
         if (!d.command.is_null()) entry["command"] = d.command;  // null: nothing listens for commands
         list.push_back(entry);
@@ -207,6 +213,62 @@ TEST_F(DeviceActions, WebPageAddressAndTheSegmentQuestionAskedOncePerAddress) {
             session->openerReply();
         }
     }
+}
+
+// A listener of the test's own on 127.0.0.1: whoever the tool is led to connects here.
+class Listener {
+public:
+    Listener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            throw std::runtime_error("listener");
+        m_port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(m_fd); }
+    int port() const { return m_port; }
+    bool connectedWithin(int ms) const {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST_F(DeviceActions, AForgedAddressTextOpensNoConnectionAnywhere) {
+    Listener listener;
+    // what a device would write to lead the stream (and the user's credentials) or the browser to its own host
+    const std::string forged = "127.0.0.1:" + std::to_string(listener.port()) + "/";
+    Device camera = device(80, "00A1B2C3D4E1");
+    camera.record["ipAddress"] = forged;
+    Device web = device(8080, "00A1B2C3D4E2");
+    web.record["ipAddress"] = forged;
+    web.record["webPort"] = 8080;
+    start({camera, web});
+    const std::string refusal = "not an IPv4 address: " + forged;
+
+    auto rows = session->state(1000).at("rows");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(rows[i][9], forged);
+        selectRows({i});
+        auto byButton = click(1049);
+        auto byDoubleClick = session->send({{"op", "double_click"}, {"id", 1000}, {"row", i}});
+        for (const auto* r : {&byButton, &byDoubleClick}) {
+            EXPECT_EQ(r->messages(), std::vector<std::string>{refusal}) << rows[i][12];
+            EXPECT_TRUE(r->eventsOf("url").empty()) << rows[i][12];
+            EXPECT_TRUE(r->eventsOf("dialog").empty()) << rows[i][12];
+        }
+    }
+    session->send({{"op", "wait"}, {"ms", 300}});
+    EXPECT_FALSE(listener.connectedWithin(200));
+    // nor was the device asked anything on the forged row's behalf
+    EXPECT_TRUE(httpCommands(*sim, camera.ip).empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "hosts/cli/UpgradeCommand.h"
 #include "hosts/cli/UploadCommand.h"
 #include "hosts/cli/XlsCommand.h"
+#include "platform/OpenFileLimit.h"
 #include "platform/UserFolder.h"
 #include "platform/ui/MessageHook.h"
 
@@ -29,9 +30,15 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"search", "search [--json]            find the devices on the network and list them", RunSearchCommand},
-    {"send", "send HOST PORT NAME [KEY=VALUE...]   send a command, print the reply as JSON", RunSendCommand},
-    {"query", "query HOST PORT NAME                 query a command without parameters, print the reply", RunQueryCommand},
-    {"tcp", "tcp HOST PORT CODE [KEY=VALUE...]    one numbered command over TCP, print the reply", RunTcpCommand},
+    {"send", "send HOST PORT NAME [KEY=VALUE...]   send a command, print the reply as JSON\n"
+             "                                              (--targets FILE [--jobs N] in place of HOST PORT: many devices)",
+     RunSendCommand},
+    {"query", "query HOST PORT NAME                 query a command without parameters, print the reply\n"
+              "                                              (--targets FILE [--jobs N] in place of HOST PORT: many devices)",
+     RunQueryCommand},
+    {"tcp", "tcp HOST PORT CODE [KEY=VALUE...]    one numbered command over TCP, print the reply\n"
+            "                                              (--targets FILE [--jobs N] in place of HOST PORT: many devices)",
+     RunTcpCommand},
     {"upload", "upload HOST PORT FILE --app|--kernel  upload an application package or a kernel image", RunUploadCommand},
     {"upgrade", "upgrade --app|--kernel FILE HOST:PORT[@VERSION]... [--verify[=SECONDS]]\n"
                 "                                              upgrade many devices at once, one JSON line per status; a port-80\n"
@@ -43,7 +50,8 @@ constexpr Command kCommands[] = {
     {"records", "records HOST PORT --mac MAC [--from DATE --to DATE] [--cards LIST] --out PATH [--personnel]\n"
                 "                                              attendance records (or the personnel list) as workbooks; prints the files",
      RunRecordsCommand},
-    {"snapshot", "snapshot HOST OUT.png [--channel N]   the first picture of a camera channel (0-based) as PNG",
+    {"snapshot", "snapshot HOST OUT.png [--channel N]   the first picture of a camera channel (0-based) as PNG\n"
+                 "                                              (--targets FILE [--jobs N] DIR in place of HOST OUT.png: DIR/IP-chN.png)",
      RunSnapshotCommand},
     {"xls", "xls write OUT [--sheet NAME] | xls dump FILE   workbook from tab-separated fields on stdin / its rows", RunXlsCommand},
 };
@@ -73,13 +81,17 @@ void PrintUsage(std::FILE* out) {
                  "  devmgr --automation [OPTIONS]   the main window driven by JSON lines on stdin/stdout\n"
                  "  devmgr --version                print the version\n"
                  "  devmgr --help                   print this text\n"
-                 "\nexit status: 0 success, 1 the operation failed, 2 usage error, 3 HTTP client failure\n");
+                 "\nmany devices: --targets FILE (\"-\": standard input) holds \"HOST PORT\" lines or what devmgr search\n"
+                 "printed (tab-separated or --json); --jobs N devices at once (default 32); one JSON line per device as\n"
+                 "it ends, {\"host\",\"port\",\"ok\":true,\"reply\"} or {...,\"ok\":false,\"error\"}; status 1 when any failed:\n"
+                 "  devmgr search --json | devmgr query --targets - getnetparam\n"                 "\nexit status: 0 success, 1 the operation failed, 2 usage error, 3 HTTP client failure\n");
 }
 
 int RunCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost& host) {
     for (const Command& c : kCommands) {
         if (args.at(0) != c.name) continue;
         MessagesToHost messages(host);
+        platform::RaiseOpenFileLimit();  // a thousand devices at once
         try {
             return c.run({args.begin() + 1, args.end()}, options, host);
         } catch (const UsageError& e) {

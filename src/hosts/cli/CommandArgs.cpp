@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "command/FormBody.h"
 #include "platform/Socket.h"
@@ -58,10 +57,10 @@ command::CommandParams ParseParams(const std::vector<std::string>& args, std::si
     return params;
 }
 
-void PrintParams(const command::CommandParams& params) {
-    nlohmann::json out = nlohmann::json::object();
+nlohmann::ordered_json ParamsJson(const command::CommandParams& params) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [key, value] : params) out[command::ToUtf8(key)] = command::ToUtf8(value);
-    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return out;
 }
 
 }  // namespace hosts::cli

@@ -3,6 +3,7 @@
 // arguments, and printing a reply map. A bad argument throws UsageError,
 // which RunCommand turns into exit status 2.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ std::int64_t ParseNumber(const std::string& text, std::int64_t min, std::int64_t
 // KEY=VALUE arguments from first on; split at the first "=", a later key wins.
 command::CommandParams ParseParams(const std::vector<std::string>& args, std::size_t first);
 
-// The map as one JSON object line on standard output, keys in map order.
-// Device texts that are not UTF-8 are read as GBK.
-void PrintParams(const command::CommandParams& params);
+// The map as one JSON object, keys in map order. Device texts that are not
+// UTF-8 are read as GBK.
+nlohmann::ordered_json ParamsJson(const command::CommandParams& params);
 
 }  // namespace hosts::cli

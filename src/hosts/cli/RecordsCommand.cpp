@@ -1,5 +1,6 @@
 #include "hosts/cli/RecordsCommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -14,10 +15,16 @@
 namespace hosts::cli {
 namespace {
 
+// A day of the calendar as YYYY-MM-DD; the texts compare as the days do.
 std::string date(CommandArgs& a, const std::string& option, const char* fallback) {
     std::string value = a.takeValue(option);
     if (value.empty()) return fallback;
     if (!std::regex_match(value, std::regex(R"(\d{4}-\d{2}-\d{2})"))) throw UsageError(option + " is YYYY-MM-DD");
+    const int year = std::stoi(value.substr(0, 4));
+    const std::chrono::year_month_day day{std::chrono::year(year),
+                                          std::chrono::month(static_cast<unsigned>(std::stoi(value.substr(5, 2)))),
+                                          std::chrono::day(static_cast<unsigned>(std::stoi(value.substr(8, 2))))};
+    if (!day.ok()) throw UsageError(option + " " + value + " is no day of the calendar");
     return value;
 }
 
@@ -30,6 +37,7 @@ int RunRecordsCommand(const std::vector<std::string>& args, const platform::Comm
     bool personnel = a.takeFlag("--personnel");
     std::string from = date(a, "--from", "0000-00-00");
     std::string to = date(a, "--to", "9999-99-99");
+    if (from > to) throw UsageError("--from " + from + " is after --to " + to);
     std::string cardList = a.takeValue("--cards");
     if (out.empty()) throw UsageError("--out PATH is required");
     auto files = records::DeviceFiles::ForMac(platform::ProgramFolder(), mac);

@@ -4,6 +4,7 @@
 
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/FleetRun.h"
 #include "media/PngWriter.h"
 #include "media/StreamAddress.h"
 #include "media/StreamClient.h"
@@ -37,34 +38,55 @@ std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std:
     return nullptr;
 }
 
-}  // namespace
-
-int RunSnapshotCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost&) {
-    CommandArgs a(args);
-    const std::string channelText = a.takeValue("--channel");
-    const auto& p = a.positional(2, 2);
-    unsigned ignored = 0;
-    if (!platform::parseIpv4(p[0], ignored)) throw UsageError("HOST must be an IPv4 address: " + p[0]);
-    const int channel = channelText.empty() ? 0 : static_cast<int>(ParseNumber(channelText, 0, 255, "--channel"));
+// The channel's first picture into path; the reply names the file and its size.
+FleetRun::Outcome snapshot(const platform::CommonOptions& options, const std::string& host, int channel,
+                           const std::string& path) {
     const std::string url =
-        media::StreamAddress::expand(media::StreamAddress::chooseTemplate(options.streamUrl), p[0], channel);
-
+        media::StreamAddress::expand(media::StreamAddress::chooseTemplate(options.streamUrl), host, channel);
     media::StreamClient client(url, media::StreamTiming());
     std::string reason;
     auto frame = firstFrame(client, reason);
     client.stop();
     std::vector<std::uint8_t> png;
     if (frame) png = media::PngWriter::encode(*frame, reason);
+    FleetRun::Outcome outcome;
     if (png.empty()) {
-        std::fprintf(stderr, "no video from %s: %s\n", url.c_str(), reason.c_str());
-        return kExitFailed;
+        outcome.error = "no video from " + url + ": " + reason;
+        return outcome;
     }
-    platform::ReplacingFile out(p[1]);
+    platform::ReplacingFile out(path);
     if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) {
-        std::fprintf(stderr, "devmgr snapshot: cannot write %s: %s\n", p[1].c_str(), out.reason().c_str());
+        outcome.error = "cannot write " + path + ": " + out.reason();
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.reply = {{"file", path}, {"width", frame->width}, {"height", frame->height}};
+    return outcome;
+}
+
+}  // namespace
+
+int RunSnapshotCommand(const std::vector<std::string>& args, const platform::CommonOptions& options, CliHost&) {
+    CommandArgs a(args);
+    const std::string channelText = a.takeValue("--channel");
+    auto fleet = FleetRun::take(a, true);
+    const auto& p = a.positional(fleet ? 1 : 2, fleet ? 1 : 2);
+    const int channel = channelText.empty() ? 0 : static_cast<int>(ParseNumber(channelText, 0, 255, "--channel"));
+    if (fleet) {
+        // DIR/IP-chN.png for every camera
+        const std::string dir = p[0];
+        return fleet->run("snapshot", [&](const FleetTarget& t) {
+            return snapshot(options, t.host, channel, dir + "/" + t.host + "-ch" + std::to_string(channel) + ".png");
+        });
+    }
+    unsigned ignored = 0;
+    if (!platform::parseIpv4(p[0], ignored)) throw UsageError("HOST must be an IPv4 address: " + p[0]);
+    FleetRun::Outcome outcome = snapshot(options, p[0], channel, p[1]);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "%s\n", outcome.error.c_str());
         return kExitFailed;
     }
-    std::printf("saved %s (%dx%d)\n", p[1].c_str(), frame->width, frame->height);
+    std::printf("saved %s (%dx%d)\n", p[1].c_str(), outcome.reply["width"].get<int>(), outcome.reply["height"].get<int>());
     return kExitOk;
 }
 

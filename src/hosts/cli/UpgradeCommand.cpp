@@ -1,5 +1,6 @@
 #include "hosts/cli/UpgradeCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -83,10 +84,9 @@ public:
     bool waitAll() {
         std::unique_lock lock(m_mutex);
         m_ended.wait(lock, [this] { return m_done; });
-        for (bool ok : m_succeeded)
-            if (!ok) return false;
-        return true;
+        return failed() == 0;
     }
+    std::size_t failed() const { return static_cast<std::size_t>(std::count(m_succeeded.begin(), m_succeeded.end(), false)); }
 
     // Searches for every device that succeeded, within timeout of its success,
     // and prints every last line; true when every device verified.
@@ -110,10 +110,14 @@ public:
             print(line);
             allVerified = allVerified && all[r].verified;
         }
+        if (!allVerified) std::fprintf(stderr, "devmgr upgrade: %zu of %zu devices not verified\n", unverified(all), all.size());
         return allVerified;
     }
 
 private:
+    std::size_t unverified(const std::vector<upgrade::Verification>& all) const {
+        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const auto& v) { return !v.verified; }));
+    }
     json lastLine(int row) const {
         auto r = static_cast<std::size_t>(row);
         return {{"device", device(row)}, {"final", m_last[r]}, {"ok", static_cast<bool>(m_succeeded[r])}};
@@ -164,6 +168,7 @@ int RunUpgradeCommand(const std::vector<std::string>& args, const platform::Comm
         run.start();
         allSucceeded = board.waitAll();
     }
+    if (!allSucceeded) std::fprintf(stderr, "devmgr upgrade: %zu of %zu devices failed\n", board.failed(), targets.size());
     if (verify) {
         // a wait of the program: scaled like every other
         auto timeout = std::chrono::duration_cast<Clock::duration>(*verify * options.timingScale);

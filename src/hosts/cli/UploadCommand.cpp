@@ -22,17 +22,22 @@ int uploadOverTcp(const command::TcpEndpoint& endpoint, const std::string& file,
     int result = command::TcpUploadAnnounce(endpoint, file, app ? kUpdateApplication : kUpdateKernel);
     if (result == command::kUploadOk) result = command::TcpUploadData(endpoint, file, progress);
     if (result == command::kUploadOk) return kExitOk;
-    std::printf("upload failed: %s (%d)\n", command::UploadResultText(result), result);
+    std::fprintf(stderr, "devmgr upload: upload failed: %s (%d)\n", command::UploadResultText(result), result);
     return kExitFailed;
 }
 
 int uploadOverHttp(const command::DeviceEndpoint& endpoint, const std::string& file, bool app,
                    const command::TransferProgress& progress) {
     std::string name = std::filesystem::path(file).filename().string();
-    bool ok = app ? command::UploadFileHttp(endpoint, file, name, progress)
-                  : command::UploadImageHttp(endpoint, file, name, progress);
+    long status = 0;
+    bool ok = app ? command::UploadFileHttp(endpoint, file, name, progress, &status)
+                  : command::UploadImageHttp(endpoint, file, name, progress, &status);
     if (ok) return kExitOk;
-    std::printf("upload failed\n");
+    // without a status the transfer broke off, and its message has been shown
+    if (status != 0 && status != 200)
+        std::fprintf(stderr, "devmgr upload: upload failed: the device answered with HTTP status %ld\n", status);
+    else
+        std::fprintf(stderr, "devmgr upload: upload failed\n");
     return kExitFailed;
 }
 

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "hosts/qt/ControlWidgets.h"
 #include "platform/Timing.h"
 
 namespace hosts::qt {
@@ -17,7 +18,7 @@ BusyWindow::BusyWindow(platform::ui::BusyMode mode, QWidget* parent)
     // the dialog's own colour
     setStyleSheet("QDialog, QLabel { background: rgb(157, 185, 200); }");
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QString::fromStdString(m_model.text()), this);
+    auto* text = NewPlainLabel(QString::fromStdString(m_model.text()), this);
     text->setObjectName(QString("ctl_%1").arg(app::kProgressTextId));
     text->setAlignment(Qt::AlignCenter);
     m_bar = new QProgressBar(this);

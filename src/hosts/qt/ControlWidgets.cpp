@@ -106,6 +106,12 @@ void syncTable(const ListView& list, QTableWidget* table) {
 
 int DialogUnitsToPixels(int units) { return units * 5 / 4; }
 
+QLabel* NewPlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QString QtFileFilter(const std::string& filter) {
     QStringList parts = q(filter).split('|');
     QStringList out;
@@ -263,7 +269,7 @@ QWidget* CreateControlWidget(Control& control, const EventSink& sink, QWidget* p
             w = t;
             break;
         }
-        case ControlKind::StaticText: w = new QLabel(parent); break;
+        case ControlKind::StaticText: w = NewPlainLabel({}, parent); break;
         case ControlKind::GroupBox: w = new QGroupBox(parent); break;
         case ControlKind::ProgressBar: w = new QProgressBar(parent); break;
         case ControlKind::PlayerPanel: w = new PlayerWidget(parent); break;

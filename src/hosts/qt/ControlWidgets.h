@@ -1,6 +1,7 @@
 #pragma once
 // One widget per control kind, and the two directions between them: the
 // model drawn on the widget, and what the user did written back to the model.
+#include <QLabel>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -26,6 +27,9 @@ int DialogUnitsToPixels(int units);
 void StyleListTable(QTableView* table, bool multiSelect);
 // The model's column widths (dialog units) on the table.
 void SyncColumnWidths(const platform::ui::ListView& list, QTableView* table);
+
+// A label that shows its text as it stands: texts from devices must not become rich text or links.
+QLabel* NewPlainLabel(const QString& text, QWidget* parent);
 
 // "Name (*.x)|*.x|...||" -> "Name (*.x);;..."
 QString QtFileFilter(const std::string& filter);

@@ -38,7 +38,7 @@ QWidget* DialogWindow::widgetFor(int id) const {
 
 QWidget* DialogWindow::widgetOf(int id, QWidget* parent) {
     Control* c = m_model.find(id);
-    if (!c) return new QLabel(QString("?%1").arg(id), parent);
+    if (!c) return NewPlainLabel(QString("?%1").arg(id), parent);
     QWidget* w = CreateControlWidget(*c, [this](int control, Event event) { m_host.dispatch(*this, control, event); }, parent);
     if (auto* button = qobject_cast<QPushButton*>(w)) {
         button->setAutoDefault(false);
@@ -62,7 +62,7 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
             into->addWidget(w, qobject_cast<QTableView*>(w) ? 1 : 0, align);
             break;
         }
-        case LayoutItem::Kind::Label: into->addWidget(new QLabel(QString::fromStdString(item.text), parent)); break;
+        case LayoutItem::Kind::Label: into->addWidget(NewPlainLabel(QString::fromStdString(item.text), parent)); break;
         case LayoutItem::Kind::Stretch: into->addStretch(1); break;
         case LayoutItem::Kind::Row:
         case LayoutItem::Kind::Column:

@@ -72,6 +72,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
     if (m_messageAnswer) return *std::exchange(m_messageAnswer, std::nullopt);
     QMessageBox box(parentWidget());
     box.setWindowTitle(QString::fromStdString(caption.empty() ? qApp->applicationDisplayName().toStdString() : caption));
+    box.setTextFormat(Qt::PlainText);  // device texts reach message boxes
     box.setText(QString::fromStdString(text));
     switch (buttons) {
         case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/ui/CapturedMessages.h"
 #include "platform/ui/QuietMessages.h"
 
 namespace platform::ui {
@@ -22,7 +23,7 @@ MessageHook SetMessageHook(MessageHook hook) {
 }
 
 void ShowMessage(const std::string& text) {
-    if (QuietMessages::active()) return toLog(text);
+    if (CapturedMessages::keep(text) || QuietMessages::active()) return toLog(text);
     MessageHook hook;
     {
         std::lock_guard lock(g_mutex);

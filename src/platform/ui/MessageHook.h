@@ -13,8 +13,8 @@ using MessageHook = std::function<void(const std::string& text)>;
 MessageHook SetMessageHook(MessageHook hook);
 
 // Shows text through the installed hook; with none installed, or on a thread
-// that holds QuietMessages, the text goes to the log, so that nothing a
-// transport reports is lost. Safe from any thread.
+// that holds QuietMessages or CapturedMessages, the text goes to the log (and
+// the capture), so that nothing a transport reports is lost. Safe from any thread.
 void ShowMessage(const std::string& text);
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/Timing.h"
+#include "platform/ui/UiLanguage.h"
 #include "support/DevsimProcess.h"
 
 namespace {
@@ -91,6 +93,66 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
     EXPECT_TRUE(busyWindowSeen);
     EXPECT_TRUE(busyIgnoredEscape);
     EXPECT_TRUE(mainWindow.ended());
+}
+
+// A device's text reaches a message box (here the refusal of a row whose address is not one):
+// it must show as the characters it is, never as a link or markup.
+TEST(QtMainWindow, DeviceTextsShowAsPlainTextInMessageBoxes) {
+    qttest::OffscreenApplication application;
+    platform::setTimingScale(0.05);
+    const std::string forged = "<a href=x>y</a>";  // fits the record's 16-byte address field
+    testsupport::DevsimProcess sim({{"scan", {"127.0.0.1:0"}},
+                                    {"hds", {"127.0.0.1:0"}},
+                                    {"devices",
+                                     {{{"address", "127.0.0.1"},
+                                       {"record", {{"mac", "00A1B2C3D4F1"}, {"ipAddress", forged}, {"httpPort", 8080}}}}}}});
+    platform::DiscoverySettings settings;
+    settings.localAddresses = {"127.0.0.1"};
+    platform::parseEndpoint(sim.scanEndpoints()[0], settings.broadcast);
+    platform::parseEndpoint(sim.scanEndpoints()[0], settings.multicast);
+    platform::parseEndpoint(sim.hdsEndpoints()[0], settings.hds);
+    settings.scanLocalPort = 0;
+    settings.hdsLocalPort = 0;
+
+    hosts::qt::QtHost host;
+    app::CVantrelDlg mainWindow(host, settings);
+    QString shownText, labelText;
+    Qt::TextFormat boxFormat = Qt::AutoText, labelFormat = Qt::AutoText;
+    bool boxSeen = false;
+
+    QTimer::singleShot(0, [&] {
+        hosts::qt::DialogWindow* window = host.topWindow();
+        QTest::mouseClick(window->findChild<QPushButton*>("ctl_1001"), Qt::LeftButton);
+        window->findChild<QTableView*>("ctl_1000")->selectRow(0);
+        std::function<void(int)> readBox = [&](int triesLeft) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxSeen = true;
+                shownText = box->text();
+                boxFormat = box->textFormat();
+                if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+                    labelText = label->text();
+                    labelFormat = label->textFormat();
+                }
+                box->accept();
+                return;
+            }
+            if (triesLeft > 0) QTimer::singleShot(10, [&, triesLeft] { readBox(triesLeft - 1); });
+        };
+        QTimer::singleShot(10, [&] { readBox(200); });
+        QTest::mouseClick(window->findChild<QPushButton*>("ctl_1049"), Qt::LeftButton);
+        window->close();
+    });
+    host.runModal(mainWindow);
+
+    ASSERT_TRUE(boxSeen);
+    // whichever language the window speaks, the box holds the device's text as it stands
+    const QString expected = QString::fromStdString(
+        (platform::ui::chinese() ? "设备的IP不是IPv4地址: " : "not an IPv4 address: ") + forged);
+    ASSERT_TRUE(Qt::mightBeRichText(expected));  // what an automatic format would have rendered as a link
+    EXPECT_EQ(shownText, expected);
+    EXPECT_EQ(boxFormat, Qt::PlainText);
+    EXPECT_EQ(labelText, expected);
+    EXPECT_EQ(labelFormat, Qt::PlainText);
 }
 
 }  // namespace
