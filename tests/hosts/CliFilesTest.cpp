@@ -2,7 +2,9 @@
 // device, a folder that is not there), the cap of a downloaded log, and the
 // folders of the user's own it keeps data and state in.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +33,18 @@ constexpr uid_t kOtherUser = 65534;
 
 std::string timing() { return std::to_string(commandtest::kTimingScale); }
 
+// The kernel's memory devices (Documentation/admin-guide/devices.txt): 1,3 null, 1,7 full.
+const dev_t kNullDevice = makedev(1, 3), kFullDevice = makedev(1, 7);
+
+// A node of the device at path that can be opened for writing, or false.
+bool makeDevice(const std::string& path, dev_t device) {
+    if (::mknod(path.c_str(), S_IFCHR | 0666, device) != 0) return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // fails on a nodev mount
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 // One command that writes OUT, with the devices it needs and how its file begins.
 struct Writer {
     const char* name;
@@ -40,6 +54,7 @@ struct Writer {
 };
 
 TEST(CliFiles, AUsersPathIsWrittenThroughALinkIntoADeviceAndFailsWithItsReason) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
     CommandLab logDevice(8080, {{"log", {{"text", "log line"}}}});
     CommandLab exportDevice(60005, {{"exports", {{"4", {{"text", "people"}}}}}});
     const std::string camera = testsupport::LeaseLoopbackAddress();
@@ -85,22 +100,26 @@ TEST(CliFiles, AUsersPathIsWrittenThroughALinkIntoADeviceAndFailsWithItsReason) 
         EXPECT_EQ(fs::directory_iterator(dir.file("real"))->path().filename(), "target");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("real")), fs::directory_iterator()), 1) << "no temporary left";
 
-        // a device is written into and stays a device
-        auto null = run("/dev/null");
-        EXPECT_EQ(null.exitCode, 0) << null.err;
-        EXPECT_TRUE(fs::is_character_file("/dev/null"));
-
         // failures name the path and the reason
         const std::string missing = dir.file("missing/out");
         auto noFolder = run(missing);
         EXPECT_EQ(noFolder.exitCode, 1);
         EXPECT_NE(noFolder.err.find(missing + ": No such file or directory"), std::string::npos) << noFolder.err;
-        if (::geteuid() == 0) {  // as root the full device refuses the bytes
-            auto full = run("/dev/full");
-            EXPECT_EQ(full.exitCode, 1);
-            EXPECT_NE(full.err.find("/dev/full: No space left on device"), std::string::npos) << full.err;
-            EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+        // A device is written into and stays a device. The test's own nodes of
+        // the null and the full device: a program that replaced its OUT would
+        // replace these, not the machine's /dev/null and /dev/full.
+        if (!makeDevice(dir.file("null"), kNullDevice) || !makeDevice(dir.file("full"), kFullDevice)) {
+            ADD_FAILURE() << "cannot make device nodes here (needs root and a folder without nodev)";
+            continue;
         }
+        auto null = run(dir.file("null"));
+        EXPECT_EQ(null.exitCode, 0) << null.err;
+        EXPECT_TRUE(fs::is_character_file(dir.file("null")));
+        auto full = run(dir.file("full"));
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_NE(full.err.find(dir.file("full") + ": No space left on device"), std::string::npos) << full.err;
+        EXPECT_TRUE(fs::is_character_file(dir.file("full")));
     }
 }
 
