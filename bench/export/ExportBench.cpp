@@ -32,6 +32,7 @@ bool writeWorkbook(const std::string& path, std::uint32_t firstRecord) {
     xlstest::WriteAttendanceHeader(book, *book.FindSheet(u"打卡记录表"));
     if (!book.SaveToFile(path) || !book.LoadFile(path)) return false;
     xls::SheetTable& sheet = *book.FirstSheet();
+    sheet.Reserve(sheet.Cells().size() + kRowsPerFile * std::size(xlstest::kAttendanceHeader));  // as the export does
     for (std::uint32_t n = 0; n < kRowsPerFile; ++n) xlstest::WriteAttendanceRow(book, sheet, sheet.RowCount(), firstRecord + n);
     return book.SaveToFile(path);
 }

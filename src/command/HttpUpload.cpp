@@ -113,6 +113,15 @@ bool reportingFailures(Transfer transfer) {
 
 }  // namespace
 
+bool FitsRequestLine(std::string_view fileName) {
+    constexpr unsigned char kDelete = 0x7f;
+    for (char c : fileName) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == kDelete) return false;
+    }
+    return true;
+}
+
 bool UploadFileHttp(const DeviceEndpoint& endpoint, const std::string& path, const std::string& fileName,
                     const TransferProgress& progress, long* httpStatus) {
     long ignored = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "command/DeviceEndpoint.h"
 #include "command/TransferProgress.h"
@@ -14,6 +15,10 @@ namespace command {
 inline constexpr std::size_t kImagePieceSize = 921600;  // 900 KiB
 inline constexpr const char* kUploadFilePath = "/goform/formUploadFile?filename=";
 inline constexpr const char* kUploadImagePath = "/goform/formUploadImage?filename=";
+
+// True when a file name can go into the request line as it is: a blank, a
+// control character or DEL would end the line there or add headers to it.
+bool FitsRequestLine(std::string_view fileName);
 
 // POSTs the whole file to kUploadFilePath + fileName. True on status 200.
 // Shows a message and returns false for every failure of the transfer; a

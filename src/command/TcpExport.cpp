@@ -21,6 +21,12 @@ bool fail(const char* text) {
     return false;
 }
 
+// The file's failure: the fixed text, then where and why.
+bool failFile(const platform::ReplacingFile& file, const std::string& path) {
+    platform::ui::ShowMessage(std::string(texts::kExportCreateFail) + " " + path + ": " + file.reason());
+    return false;
+}
+
 // The start reply, judged in the protocol's order; nullptr when it allows the export.
 const char* judgeStartReply(const tcp::ExportStartReply& reply, std::uint8_t kind) {
     if (reply.kind != kind) return texts::kExportRecvErr;
@@ -66,7 +72,8 @@ const char* receivePacket(tcp::FrameReceiver& receiver) {
 
 }  // namespace
 
-bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind, const TransferProgress& progress) {
+bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind, const TransferProgress& progress,
+               platform::OutputPath pathKind) {
     platform::TcpSocket socket = TcpConnect(endpoint);
     if (!socket.valid()) return fail(texts::kExportConnectFail);
 
@@ -79,12 +86,12 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
     tcp::ExportStartReply reply = tcp::ReadExportStartReply(startReceiver.frame());
     if (const char* refused = judgeStartReply(reply, kind)) return fail(refused);
 
-    platform::ReplacingFile file(path);
-    if (!file.ok()) return fail(texts::kExportCreateFail);
+    platform::ReplacingFile file(path, pathKind);
+    if (!file.ok()) return failFile(file, path);
 
     // A device with nothing to export announces no packets, and no bytes.
     if (reply.packetCount == 0)
-        return reply.fileSize != 0 ? fail(texts::kExportRecvErr) : file.commit() || fail(texts::kExportCreateFail);
+        return reply.fileSize != 0 ? fail(texts::kExportRecvErr) : file.commit() || failFile(file, path);
 
     tcp::FrameReceiver receiver(socket, tcp::kExportDataMinLength, tcp::kExportPacketMax,
                                 tcp::FrameReceiver::Reading::RestOfConnection);
@@ -107,10 +114,10 @@ bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_
         bool last = packet.number == reply.packetCount;
         std::string ack = tcp::BuildExportDataAck(kind, last);
         if (!socket.sendAll(ack.data(), ack.size())) return fail(texts::kExportSendFail);
-        if (!file.write(packet.data.data(), packet.data.size())) return fail(texts::kExportCreateFail);
+        if (!file.write(packet.data.data(), packet.data.size())) return failFile(file, path);
         if (progress) progress(written, reply.fileSize);
         if (last && written != reply.fileSize) return fail(texts::kExportRecvErr);
-        if (last) return file.commit() || fail(texts::kExportCreateFail);
+        if (last) return file.commit() || failFile(file, path);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "command/DeviceEndpoint.h"
 #include "command/TransferProgress.h"
+#include "platform/ReplacingFile.h"
 
 namespace command {
 
@@ -14,7 +15,9 @@ namespace command {
 // numbered up to the announced count. Every failure shows its message and
 // leaves no file at path (an earlier file there stays as it was).
 // progress, when given, hears the bytes received so far and the size announced.
+// A file that cannot be written shows kExportCreateFail with the path and the reason.
 bool TcpExport(const TcpEndpoint& endpoint, const std::string& path, std::uint8_t kind,
-               const TransferProgress& progress = {});
+               const TransferProgress& progress = {},
+               platform::OutputPath pathKind = platform::OutputPath::UserChosen);
 
 }  // namespace command

@@ -2,6 +2,7 @@
 // The fixed texts the transports show. They have one language only, as the
 // devices' installers know them.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,12 @@ inline constexpr const char* kExportCannotStart = "Begain Export Fail";
 inline constexpr const char* kExportTooLarge = "The File Export is Err";
 inline constexpr const char* kExportCreateFail = "创建文件失败!";
 inline constexpr const char* kExportTimeout = "Recv Data Timeout，Export Fail";
+
+// HTTP log download: a body past the cap of the log's export
+inline std::string LogTooLargeText(std::uint64_t sizeMax) {
+    return "The device's log is larger than " + std::to_string(sizeMax >> 20) +
+           " MiB: the download was stopped and nothing was saved";
+}
 
 // HTTP: a status other than 200
 inline std::string HttpStatusText(long status) {

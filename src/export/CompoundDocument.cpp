@@ -71,6 +71,7 @@ CompoundDocument& CompoundDocument::operator=(CompoundDocument&& other) noexcept
     m_miniFat = std::move(other.m_miniFat);
     m_pending = std::move(other.m_pending);
     m_writeFile = std::move(other.m_writeFile);
+    m_writeError = std::move(other.m_writeError);
     m_readFd = std::exchange(other.m_readFd, -1);
     m_memory = std::exchange(other.m_memory, {});
     m_fileSize = other.m_fileSize;
@@ -98,8 +99,10 @@ void CompoundDocument::CloseSource() {
 
 bool CompoundDocument::Create(const std::string& path) {
     Reset();
+    m_writeError.clear();
     m_writeFile = std::make_unique<platform::ReplacingFile>(path);
     if (!m_writeFile->ok()) {
+        m_writeError = m_writeFile->reason();
         m_writeFile.reset();
         return false;
     }
@@ -323,6 +326,7 @@ bool CompoundDocument::Close() {
     }
     writePadded(buf, kSectorSize);
     ok = ok && file->commit();
+    if (file->error() != 0) m_writeError = file->reason();
     m_pending.clear();
     return ok;
 }

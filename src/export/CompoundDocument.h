@@ -83,6 +83,9 @@ public:
     using StreamFill = std::function<bool(const StreamWrite& write)>;
     bool WriteStream(std::string_view name, std::uint64_t size, StreamFill fill);
     bool Close();
+    // Why the file failed Create or Close ("No space left on device"); empty
+    // when the file was not the cause.
+    const std::string& WriteError() const { return m_writeError; }
 
     // Reading: header, FAT, mini FAT and directory; false for anything that is
     // not a well-formed compound file.
@@ -121,6 +124,7 @@ private:
     std::vector<PendingStream> m_pending;
 
     std::unique_ptr<platform::ReplacingFile> m_writeFile;
+    std::string m_writeError;
     int m_readFd = -1;
     std::span<const std::uint8_t> m_memory;
     std::uint64_t m_fileSize = 0;

@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kStreamName = "Workbook";
 constexpr std::uint64_t kMaxStreamSize = 0x80000000;  // [MS-CFB] 2.6.3, version 3
 constexpr std::size_t kStreamWindow = std::size_t(512) << 10;
+constexpr const char* kTooLarge = "a text is longer than 65535 characters, or the workbook would pass 2 GiB";
+constexpr const char* kNotLaidOut = "the workbook came out other than laid out";
 
 std::string wideBytes(std::u16string_view text) {
     std::string bytes;
@@ -63,13 +65,13 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
     sst.Clear();
     std::size_t texts = 0, textBytes = 0;
     for (const SheetTable& table : m_tables)
-        for (std::uint32_t r = 0; r < table.RowCount(); ++r)
-            for (const SheetCell& cell : table.StoredRow(r))
-                if (cell.isText()) {
-                    ++texts;
-                    textBytes += cell.storedText().size();
-                }
+        for (const SheetTable::Entry& e : table.Cells())
+            if (e.cell.isText()) {
+                ++texts;
+                textBytes += e.cell.storedText().size();
+            }
     sst.Reserve(texts, textBytes);
+    m_saveError = kTooLarge;
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         if (!m_worksheets[i].Rebuild(m_tables[i], i == 0, sst)) return false;
     std::uint64_t pos = m_workbook.ComputeSize();
@@ -95,9 +97,13 @@ bool SpreadsheetFile::SaveToFile(const std::string& path) {
         out.flush();
         return laidOut && out.size() == pos && !out.overflowed();
     };
-    if (!document.Create(path) || !document.CreateStream(kStreamName) || !document.WriteStream(kStreamName, pos, fill))
+    m_saveError.clear();
+    if (!document.Create(path) || !document.CreateStream(kStreamName) || !document.WriteStream(kStreamName, pos, fill)) {
+        m_saveError = document.WriteError();
         return false;
+    }
     bool written = document.Close();
+    if (!written) m_saveError = document.WriteError().empty() ? kNotLaidOut : document.WriteError();
     m_container = std::move(document);
     return written;
 }

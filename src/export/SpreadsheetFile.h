@@ -44,6 +44,8 @@ public:
     // cannot be written, or (before anything is written) when a text is longer
     // than 65535 characters or the stream would pass the 2 GiB of a version 3 file.
     bool SaveToFile(const std::string& path);
+    // Why the last SaveToFile failed: the file's reason, or what the format cannot hold.
+    const std::string& SaveError() const { return m_saveError; }
 
     std::size_t SheetCount() const { return m_tables.size(); }
     SheetTable& Sheet(std::size_t i) { return m_tables.at(i); }
@@ -57,6 +59,7 @@ private:
     bool LoadContainer(CompoundDocument&& document);
 
     CompoundDocument m_container;
+    std::string m_saveError;
     Workbook m_workbook;
     std::vector<Worksheet> m_worksheets;  // parallel to m_workbook.boundSheets
     std::vector<SheetTable> m_tables;

@@ -72,6 +72,24 @@ bool WorkbookLoader::SkipSubstream() {
     return true;
 }
 
+std::size_t WorkbookLoader::CountCells() const {
+    constexpr std::size_t kMulRkFixed = 6, kRkRecSize = 6;  // [MS-XLS] 2.4.175
+    std::size_t cells = 0;
+    int depth = 1;
+    for (std::size_t pos = m_pos; depth > 0;) {
+        std::uint16_t type = 0, size = 0;
+        auto rest = m_stream.subspan(pos);
+        if (!Record::PeekHeader(rest, type, size) || biff::kHeaderSize + size > rest.size()) break;
+        if (type == biff::kBof) ++depth;
+        if (type == biff::kEof) --depth;
+        if (depth == 1 && (type == biff::kRk || type == biff::kNumber || type == biff::kBoolErr || type == biff::kLabelSst))
+            ++cells;
+        if (depth == 1 && type == biff::kMulRk && size > kMulRkFixed) cells += (size - kMulRkFixed) / kRkRecSize;
+        pos += biff::kHeaderSize + size;
+    }
+    return cells;
+}
+
 bool WorkbookLoader::ReadGlobals(Workbook& globals, std::vector<BoundSheet>& named) {
     // read lists replace the defaults; formatting records of another layout are passed over
     bool fonts = false, xfs = false, styles = false;
@@ -114,11 +132,17 @@ bool WorkbookLoader::ReadGlobals(Workbook& globals, std::vector<BoundSheet>& nam
 }
 
 bool WorkbookLoader::ReadSheet(Worksheet& sheet, SheetTable& table, const SharedStringTable& sst) {
+    table.Reserve(CountCells());
+    // Whatever ends the sheet, the table is put in order with what was read.
+    struct Ordered {
+        SheetTable& table;
+        ~Ordered() { table.Finish(); }
+    } ordered{table};
     auto integer = [&](std::uint32_t row, std::uint32_t col, std::int32_t v) {
-        if (SheetCell* c = table.CellAt(row, col)) c->SetInteger(v);
+        if (SheetCell* c = table.Append(row, col)) c->SetInteger(v);
     };
     auto number = [&](std::uint32_t row, std::uint32_t col, double v) {
-        if (SheetCell* c = table.CellAt(row, col)) c->SetFloat(v);
+        if (SheetCell* c = table.Append(row, col)) c->SetFloat(v);
     };
     auto rk = [&](std::uint32_t row, std::uint32_t col, std::uint32_t value) {
         RkValue v = RkValue::Decode(value);
@@ -177,7 +201,7 @@ bool WorkbookLoader::ReadSheet(Worksheet& sheet, SheetTable& table, const Shared
             case biff::kLabelSst: {
                 LabelSST l;
                 if ((ok = Take(l)) && l.isst < sst.unique())
-                    if (SheetCell* c = table.CellAt(l.cell.rw, l.cell.col)) c->SetStoredText(sst.isWide(l.isst), sst.bytes(l.isst));
+                    if (SheetCell* c = table.Append(l.cell.rw, l.cell.col)) c->SetStoredText(sst.isWide(l.isst), sst.bytes(l.isst));
                 break;
             }
             default: SkipRecord(size); continue;

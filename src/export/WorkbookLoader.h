@@ -27,6 +27,9 @@ private:
     bool ReadGlobals(Workbook& globals, std::vector<BoundSheet>& named);
     bool ReadSheet(Worksheet& sheet, SheetTable& table, const SharedStringTable& sst);
     bool SkipSubstream();
+    // How many cells the records up to the end of this substream hold, read
+    // ahead without moving: the table takes exactly their room, once.
+    std::size_t CountCells() const;
     // The next record's type and size; Damaged when it runs past the stream.
     Step Peek(std::uint16_t& type, std::uint16_t& size) const;
     // Parses the record at the current position into rec and moves past it.

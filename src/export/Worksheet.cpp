@@ -11,10 +11,12 @@ namespace {
 constexpr std::uint16_t kGrbitFirstSheet = 0x06B6;
 constexpr std::uint16_t kGrbitSelected = 0x0200;
 
-bool isRkInteger(const SheetCell& c) { return c.kind() == SheetCell::Kind::Integer; }
+using Entry = SheetTable::Entry;
 
-bool hasContent(std::span<const SheetCell> cells) {
-    return std::any_of(cells.begin(), cells.end(), [](const SheetCell& c) { return !c.empty(); });
+bool isRkInteger(const SheetCell& c) { return c.kind() == SheetCell::Kind::Integer && RkValue::FitsInteger(c.integer()); }
+
+bool hasContent(std::span<const Entry> cells) {
+    return std::any_of(cells.begin(), cells.end(), [](const Entry& e) { return !e.cell.empty(); });
 }
 
 std::size_t dbCellSize(std::size_t rows) { return biff::kHeaderSize + 4 + 2 * rows; }
@@ -31,18 +33,20 @@ struct CellWriter {
     // uses XF 0. textIndex(cell) gives a text's shared-string entry;
     // put(record, size) takes each record with its size.
     template <typename TextIndex, typename Put>
-    void EmitRow(std::uint16_t row, std::span<const SheetCell> cells, TextIndex&& textIndex, Put&& put) {
+    void EmitRow(std::uint16_t row, std::span<const Entry> cells, TextIndex&& textIndex, Put&& put) {
         for (std::size_t c = 0; c < cells.size();) {
-            const SheetCell& cell = cells[c];
-            const auto col = static_cast<std::uint16_t>(c);
-            if (isRkInteger(cell) && RkValue::FitsInteger(cell.integer())) {
+            const SheetCell& cell = cells[c].cell;
+            const auto col = static_cast<std::uint16_t>(cells[c].column());
+            if (isRkInteger(cell)) {
+                // a run of integers in adjacent columns
                 std::size_t end = c + 1;
-                while (end < cells.size() && isRkInteger(cells[end]) && RkValue::FitsInteger(cells[end].integer())) ++end;
+                while (end < cells.size() && cells[end].column() == cells[end - 1].column() + 1 && isRkInteger(cells[end].cell))
+                    ++end;
                 if (end - c >= 2) {
                     mulRk.rw = row;
                     mulRk.colFirst = col;
                     mulRk.rgrkrec.clear();
-                    for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].integer())});
+                    for (std::size_t k = c; k < end; ++k) mulRk.rgrkrec.push_back({0, RkValue::FromInteger(cells[k].cell.integer())});
                     put(mulRk, MulRK::RecordSize(end - c));
                 } else {
                     rk.cell = {row, col, 0};
@@ -81,14 +85,10 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     const std::uint32_t rows = table.RowCount();
     const std::uint32_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
     std::uint32_t rwMic = rows, colMic = table.ColumnCount();
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        auto cells = table.StoredRow(r);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].empty()) continue;
-            rwMic = std::min(rwMic, r);
-            colMic = std::min<std::uint32_t>(colMic, static_cast<std::uint32_t>(c));
-            break;
-        }
+    for (const Entry& e : table.Cells()) {
+        if (e.cell.empty()) continue;
+        rwMic = std::min(rwMic, e.row());
+        colMic = std::min(colMic, e.column());
     }
     if (rwMic == rows) rwMic = colMic = 0;  // nothing in the sheet
 
@@ -121,10 +121,11 @@ bool Worksheet::Rebuild(const SheetTable& table, bool firstSheet, SharedStringTa
     std::size_t pos = bof.ComputeRecordSize() + index.ComputeRecordSize() + dimensions.ComputeRecordSize();
     m_dbCellOffsets.clear();
     m_textEntries.clear();
+    SheetTable::RowCursor cursor(table);
     for (std::uint32_t b = 0; b < blocks; ++b) {
         std::size_t rowRecords = 0;
         for (std::uint32_t r = b * kRowsPerBlock; r < std::min(rows, (b + 1) * kRowsPerBlock); ++r) {
-            auto cells = table.StoredRow(r);
+            auto cells = cursor.Row(r);
             if (!hasContent(cells)) continue;
             ++rowRecords;
             pos += Row::kRecordSize;
@@ -167,28 +168,29 @@ bool Worksheet::SerializeTo(ByteWriter& out, const SheetTable& table) const {
     row.colMic = 0;
     row.colMac = static_cast<std::uint16_t>(table.ColumnCount());
     DBCell dbCell;
-    std::vector<std::uint32_t> blockRows;
+    std::vector<std::pair<std::uint32_t, std::span<const Entry>>> blockRows;
     const std::uint32_t rows = table.RowCount();
+    SheetTable::RowCursor cursor(table);
     for (std::size_t b = 0; b < m_dbCellOffsets.size(); ++b) {
         blockRows.clear();
         const std::uint32_t first = static_cast<std::uint32_t>(b) * kRowsPerBlock;
         for (std::uint32_t r = first; r < std::min(rows, first + kRowsPerBlock); ++r)
-            if (hasContent(table.StoredRow(r))) blockRows.push_back(r);
+            if (auto cells = cursor.Row(r); hasContent(cells)) blockRows.emplace_back(r, cells);
 
         // [MS-XLS] 2.4.78 DBCell: from the first Row record to the DBCell, and
         // from each row's first cell record to the next row's
         out.checkpoint();
         const std::size_t blockStart = out.size();
-        for (std::uint32_t r : blockRows) {
+        for (const auto& [r, cells] : blockRows) {
             row.rw = static_cast<std::uint16_t>(r);
             row.SerializeTo(out);
         }
         dbCell.rgdb.clear();
         std::size_t previous = blockStart + Row::kRecordSize;
-        for (std::uint32_t r : blockRows) {
+        for (const auto& [r, cells] : blockRows) {
             dbCell.rgdb.push_back(static_cast<std::uint16_t>(out.size() - previous));
             previous = out.size();
-            writer.EmitRow(static_cast<std::uint16_t>(r), table.StoredRow(r), findText, put);
+            writer.EmitRow(static_cast<std::uint16_t>(r), cells, findText, put);
         }
         if (out.size() - start != m_dbCellOffsets[b]) return false;
         dbCell.dbRtrw = blockRows.empty() ? 0 : static_cast<std::uint32_t>(out.size() - blockStart);

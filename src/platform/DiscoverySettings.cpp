@@ -51,7 +51,12 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--state-log") {  // the menu entry's choice: no log in the user's home folder
-            options.logPath = UserFolder(UserFolderKind::State) + "/Log.txt";
+            try {
+                options.logPath = UserFolder(UserFolderKind::State) + "/Log.txt";
+            } catch (const UserFolderError& e) {
+                error = e.what();
+                return false;
+            }
             continue;
         }
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||

@@ -116,7 +116,7 @@ std::string ProfileFile::text() const {
 
 bool ProfileFile::save(const std::string& path) const {
     std::string bytes = text();
-    ReplacingFile file(path);
+    ReplacingFile file(path, OutputPath::ProgramOwn);
     return file.ok() && file.write(bytes.data(), bytes.size()) && file.commit();
 }
 

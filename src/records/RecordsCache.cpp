@@ -57,7 +57,8 @@ bool RecordsCache::needsDownload(RecordsFile file, std::int64_t stamp) const {
 bool RecordsCache::download(RecordsFile file, std::int64_t stamp) {
     const FileFacts& facts = factsOf(file);
     m_files.makeFolder();
-    if (!command::TcpExport(m_endpoint, (m_files.*facts.path)(), facts.exportKind)) return false;
+    if (!command::TcpExport(m_endpoint, (m_files.*facts.path)(), facts.exportKind, {}, platform::OutputPath::ProgramOwn))
+        return false;
     if (stamp >= 0) {
         auto profile = platform::ProfileFile::Load(m_files.timerIniPath());
         if (!profile.set(m_files.mac(), facts.stampKey, std::to_string(stamp)) || !profile.save(m_files.timerIniPath()))

@@ -44,8 +44,12 @@ ExportOutcome ExportWorkbooks(const std::string& chosenPath, const ExportTable& 
         xls::SheetTable* sheet = startWorkbook(book, table);
         if (!sheet) return outcome;
         std::size_t end = std::min(table.rowCount, next + kRowsPerWorkbook);
+        sheet->Reserve(sheet->Cells().size() + (end - next) * table.headers.size());
         for (; next < end; ++next) table.writeRow(next, book, *sheet, sheet->RowCount());
-        if (!book.SaveToFile(path)) return outcome;
+        if (!book.SaveToFile(path)) {
+            outcome.failure = path + ": " + book.SaveError();
+            return outcome;
+        }
         outcome.files.push_back(path);
     } while (next < table.rowCount);
     outcome.ok = true;
@@ -53,7 +57,7 @@ ExportOutcome ExportWorkbooks(const std::string& chosenPath, const ExportTable& 
 }
 
 std::string ExportMessage(const ExportOutcome& outcome) {
-    if (!outcome.ok) return "向Excel写入数据失败!";
+    if (!outcome.ok) return outcome.failure.empty() ? "向Excel写入数据失败!" : "向Excel写入数据失败! " + outcome.failure;
     return "向" + outcome.files.back() + "写入数据成功!";
 }
 

@@ -26,6 +26,7 @@ struct ExportTable {
 struct ExportOutcome {
     bool ok = false;
     std::vector<std::string> files;  // written, in order
+    std::string failure;             // when not ok: the file that failed and why
 };
 
 using ExportClock = std::function<std::time_t()>;
@@ -37,7 +38,8 @@ using ExportClock = std::function<std::time_t()>;
 ExportOutcome ExportWorkbooks(const std::string& chosenPath, const ExportTable& table,
                               const ExportClock& now = [] { return std::time(nullptr); });
 
-// The export's message: success with the last file's path, or the failure.
+// The export's message: success with the last file's path, or the failure
+// with the file and its reason.
 std::string ExportMessage(const ExportOutcome& outcome);
 
 }  // namespace records

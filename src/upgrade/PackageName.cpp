@@ -1,5 +1,7 @@
 #include "upgrade/PackageName.h"
 
+#include "command/HttpUpload.h"
+
 namespace upgrade {
 namespace {
 
@@ -7,17 +9,6 @@ constexpr const char* kKernelFlagPrefix = "C2F07B31-E96A-4c17-A83F";
 constexpr char kSeparator = '_';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr unsigned char kDelete = 0x7f;
-
-// Blanks, control characters and DEL would break or extend the request line.
-bool fitsRequestLine(std::string_view name) {
-    for (char c : name) {
-        auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u == kDelete) return false;
-    }
-    return true;
-}
 
 // The text before the first separator into part; rest is what follows it.
 bool takePart(std::string_view& rest, std::string& part) {
@@ -40,7 +31,7 @@ bool IsAppVersionText(std::string_view text) {
 }
 
 bool ParsePackageName(const std::string& name, PackageKind kind, PackageInfo& info) {
-    if (!fitsRequestLine(name)) return false;
+    if (!command::FitsRequestLine(name)) return false;
     std::string_view rest = name;
     PackageInfo parsed;
     if (!takePart(rest, parsed.hardware) || !takePart(rest, parsed.kernel) || !takePart(rest, parsed.application))

@@ -195,7 +195,7 @@ TEST_F(TcpTransfer, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
     WriteFile(dir.file("out"), "earlier export");
     bool failedWithItsMessage = testsupport::RunWithFileSizeLimit(1 << 20, [&] {
         return !command::TcpExport(lab.endpoint().tcp, dir.file("out"), 5) &&
-               messages.texts() == std::vector<std::string>{"创建文件失败!"};
+               messages.texts() == std::vector<std::string>{"创建文件失败! " + dir.file("out") + ": File too large"};
     });
     EXPECT_TRUE(failedWithItsMessage);
     EXPECT_EQ(ReadFile(dir.file("out")), "earlier export");

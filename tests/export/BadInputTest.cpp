@@ -160,7 +160,7 @@ TEST(BadInput, DamagedStreamsEndTheLoadKeepingWhatCameBefore) {
         put32(s, first(biff::kLabelSst).offset + 4 + 6, 999999);
         SpreadsheetFile b;
         ASSERT_TRUE(b.LoadMemory(containerWith(s, dir)));
-        EXPECT_TRUE(b.Sheet(0).Find(0, 1)->empty());
+        EXPECT_EQ(b.Sheet(0).Find(0, 1), nullptr) << "no cell is stored for it";
         EXPECT_EQ(b.Sheet(0).Find(1, 1)->storedText(), "card1");
     }
     {  // a stream of zeros and one that is only a BOF

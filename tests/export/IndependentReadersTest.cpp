@@ -46,11 +46,14 @@ json expectedCell(const SheetCell& c, bool asText) {
 json expectedRows(const xls::SheetTable& sheet, bool asText) {
     json rows = json::array();
     for (std::uint32_t r = 0; r < sheet.RowCount(); ++r) {
-        auto cells = sheet.StoredRow(r);
+        auto cells = sheet.Row(r);
         std::size_t last = cells.size();
-        while (last > 0 && cells[last - 1].empty()) --last;
+        while (last > 0 && cells[last - 1].cell.empty()) --last;
         json row = json::array();
-        for (std::size_t c = 0; c < last; ++c) row.push_back(expectedCell(cells[c], asText));
+        for (std::size_t c = 0; c < last; ++c) {
+            while (row.size() < cells[c].column()) row.push_back(expectedCell(SheetCell(), asText));
+            row.push_back(expectedCell(cells[c].cell, asText));
+        }
         rows.push_back(row);
     }
     return rows;

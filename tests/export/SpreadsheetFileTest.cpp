@@ -142,7 +142,7 @@ TEST(SpreadsheetFile, AdjacentIntegersBecomeOneMulRk) {
     ASSERT_TRUE(back.LoadFile(dir.file("mulrk.xls")));
     EXPECT_EQ(back.Sheet(0).Find(0, 2)->integer(), 12);
     EXPECT_EQ(back.Sheet(0).Find(0, 4)->integer(), -7);
-    EXPECT_TRUE(back.Sheet(0).Find(0, 3)->empty());
+    EXPECT_EQ(back.Sheet(0).Find(0, 3), nullptr) << "an empty cell is not stored";
 }
 
 TEST(SpreadsheetFile, OneSharedStringForTheSameTextIn100Rows) {

@@ -76,6 +76,31 @@ TEST_P(CliDevice, Runs) {
     }
 }
 
+// A file name that would end the request line or add headers to it is refused
+// as the upgrade refuses it, before the device hears anything, on both transports.
+TEST(CliUpload, NameThatBreaksTheRequestLineIsRefusedUnsent) {
+    struct Case { int port; std::string name; std::string shown; } cases[] = {
+        {8080, "pkg.bin\r\nX-Injected: 1", "pkg.bin\\r\\nX-Injected: 1"},
+        {60005, "pkg.bin\r\nX-Injected:1", "pkg.bin\\r\\nX-Injected:1"},
+        {8080, "my pkg.bin", "my pkg.bin"},
+        {8080, "pkg\x7f.bin", "pkg\\x7f.bin"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CommandLab lab(c.port);
+        testsupport::WriteFile(dir.file(c.name), "package");
+        auto r = RunProcess({BinPath("devmgr"), "upload", lab.address(), std::to_string(c.port), dir.file(c.name), "--app",
+                             "--timing-scale", "0.02", "--log-file", dir.file("Log.txt")},
+                            "", std::chrono::seconds(30));
+        EXPECT_EQ(r.exitCode, 2) << c.shown;
+        EXPECT_NE(r.err.find("the file name '" + c.shown + "' holds a blank, a control character or DEL"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(lab.entries("http").empty()) << c.shown;
+        EXPECT_TRUE(lab.entries("tcp").empty()) << c.shown;
+    }
+}
+
 const json kCanned = {{"replies", {{"getX", "?b=2&a=中&c=\"q\""}}}};
 
 INSTANTIATE_TEST_SUITE_P(

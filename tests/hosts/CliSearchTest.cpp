@@ -52,6 +52,39 @@ TEST(CliSearch, ListsTheLabAsRowsAndAsJson) {
     EXPECT_EQ(first, joined);
 }
 
+// A device's name that would forge a row (line feed, tabs) or drive the terminal
+// (ESC, CR, a C1 CSI) prints as one escaped line; --json keeps the text as it is.
+TEST(CliSearch, DeviceTextsPrintAsOneEscapedLine) {
+    TempDir dir;
+    const std::string name = "gate\n127.0.0.9\tforged\t\x1b[2J\rover\u009bX\x7f\\";
+    json lab = {{"scan", {"127.0.0.1:0"}},
+                {"hds", {"127.0.0.1:0"}},
+                {"devices", {{{"address", "127.0.0.1"}, {"record", {{"mac", "00a1b2c3d4e7"}, {"deviceName", name}}}}}}};
+    DevsimProcess sim(lab);
+
+    auto plain = RunProcess(searchArgs(sim, dir.file("Log.txt")));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_TRUE(plain.out.ends_with("\n"));
+    std::string line = plain.out.substr(0, plain.out.size() - 1);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one device, one line: " << plain.out;
+    std::vector<std::string> cells;
+    for (std::size_t start = 0;;) {
+        std::size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    ASSERT_EQ(cells.size(), 19u) << line;
+    EXPECT_EQ(cells[2], "gate\\n127.0.0.9\\tforged\\t\\x1b[2J\\rover\\xc2\\x9bX\\x7f\\\\");
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t') << "control byte in " << line;
+
+    auto args = searchArgs(sim, dir.file("Log.txt"));
+    args.push_back("--json");
+    auto asJson = RunProcess(args);
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+    EXPECT_EQ(json::parse(asJson.out).at(0).at(2), name);
+}
+
 TEST(CliStartup, UnopenableLogShowsTheMessageAndExits) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("Log.txt"));  // even root cannot open a folder for writing

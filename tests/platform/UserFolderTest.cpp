@@ -67,6 +67,33 @@ TEST(UserFolder, IsTheProgramsFolderInTheXdgBaseOrUnderHome) {
     }
 }
 
+TEST(UserFolder, WithoutABaseOrOnAnotherUsersFolderThereIsNone) {
+    ScopedEnv home("HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", "relative");  // not a base either
+    EXPECT_THROW(
+        {
+            try {
+                UserFolder(UserFolderKind::Data);
+            } catch (const platform::UserFolderError& e) {
+                EXPECT_STREQ(e.what(), "neither $XDG_DATA_HOME nor $HOME is set: set one of them to say where the "
+                                       "data folder goes");
+                throw;
+            }
+        },
+        platform::UserFolderError);
+
+    testsupport::TempDir base;
+    ScopedEnv state("XDG_STATE_HOME", base.path().c_str());
+    ASSERT_EQ(::mkdir((base.path() + "/devmgr").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((base.path() + "/devmgr").c_str(), 0770), 0);
+    EXPECT_THROW(UserFolder(UserFolderKind::State), platform::UserFolderError) << "writable by the group";
+    std::vector<std::string> args = {"search", "--state-log"};
+    platform::CommonOptions o;
+    std::string error;
+    EXPECT_FALSE(platform::TakeCommonOptions(args, o, error));
+    EXPECT_EQ(error, "the state folder " + base.path() + "/devmgr can be written by other users (mode 0770): run chmod go-w on it");
+}
+
 TEST(UserFolder, StateLogOptionPutsTheLogInTheStateFolder) {
     testsupport::TempDir state;
     ScopedEnv env("XDG_STATE_HOME", state.path().c_str());

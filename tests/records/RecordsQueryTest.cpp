@@ -131,7 +131,9 @@ TEST_F(RecordsQuery, ExportIntoAFolderThatIsMissingFails) {
     testsupport::TempDir dir;
     ExportOutcome out = ExportWorkbooks(dir.file("no/such/list"), PersonnelTable({{1, "1", "a"}}), sameSecond);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(ExportMessage(out), "向Excel写入数据失败!");
+    std::string message = ExportMessage(out);
+    EXPECT_TRUE(message.starts_with("向Excel写入数据失败! " + dir.file("no/such/list_"))) << message;
+    EXPECT_TRUE(message.ends_with(".xls: No such file or directory")) << message;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kExportPacketMax = 262144 - 14;
+// A streamed log stays a bounded load on the machine that runs the test.
+constexpr std::uint64_t kLogStreamMax = std::uint64_t(1) << 30;
 
 Params paramsOf(const json& j) {
     Params p;
@@ -177,7 +179,12 @@ CommandConfig ParseCommandConfig(const json& c, const discovery::DeviceRecord& r
         cfg.exportPacket = c.value("export_packet", std::size_t{65536});
         if (cfg.exportPacket == 0 || cfg.exportPacket > kExportPacketMax)
             throw std::runtime_error("export_packet out of range");
-        if (c.contains("log")) cfg.log = fileBytes(c.at("log"));
+        if (c.contains("log") && c.at("log").contains("stream")) {
+            cfg.logStream = c.at("log").at("stream").get<std::uint64_t>();
+            if (cfg.logStream == 0 || cfg.logStream > kLogStreamMax) throw std::runtime_error("log stream out of range");
+        } else if (c.contains("log")) {
+            cfg.log = fileBytes(c.at("log"));
+        }
         cfg.httpFault = httpFault(c.value("http_fault", json::object()));
         cfg.tcpFault = tcpFault(c.value("tcp_fault", json::object()));
         cfg.uploadFault = uploadFault(c.value("upload_fault", json::object()));

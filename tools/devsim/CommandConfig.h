@@ -15,6 +15,7 @@
 //     "exports": {"2": {"text": "..."}, "4": {"hex": "..."}, "5": {"size": 5000000}},  // or RecordFiles.h
 //     "export_packet": 65536,
 //     "log": {"text": "..."},           // HTTP log download body; the kind-2 export when absent
+//                                       // {"stream": N}: N bytes without a length, then the connection closed
 //     "http_fault":   {"status": 404, "silent": false, "close": false, "delay_ms": 0,
 //                      "disconnect_after_bytes": -1, "only": ["getnetparam"], "times": -1, "after": 0},
 //     "tcp_fault":    {"silent": false, "close": false, "pieces": 1, "piece_delay_ms": 0,
@@ -135,6 +136,7 @@ struct CommandConfig {
     std::map<int, std::string> exports;             // kind -> file bytes
     std::size_t exportPacket = 65536;
     std::optional<std::string> log;
+    std::uint64_t logStream = 0;  // a log body of this many bytes, without a length, made as it is sent
     HttpFault httpFault;
     TcpFault tcpFault;
     UploadFault uploadFault;

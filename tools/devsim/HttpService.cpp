@@ -21,6 +21,7 @@ constexpr auto kReadIdle = 10s;
 constexpr std::size_t kPayloadMax = 512u << 20;
 constexpr std::size_t kTapBuffer = 64u << 10;
 constexpr std::size_t kUploadBufferKept = 1u << 20;  // an image piece and its tag
+constexpr std::size_t kLogStreamBlock = 64u << 10;
 
 // The connection being served on this thread: handlers reach it to hold or drop it.
 struct Tap;
@@ -182,10 +183,25 @@ HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state),
     }));
     Get("/goform/httpDownLoadFile", journalled([this](const httplib::Request&, httplib::Response& res) {
         if (applyFault("httpDownLoadFile", res)) return;
+        if (std::uint64_t total = m_state.config().logStream) {
+            streamLog(total);
+            return;
+        }
         res.set_content(m_state.logBody(), "application/octet-stream");
     }));
     Get("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, false); }));
     Post("/goform/(.+)", journalled([this](const httplib::Request& req, httplib::Response& res) { command(req, res, true); }));
+}
+
+// A body without a length, ended by closing the connection, as a device's
+// small web server may send it: the client learns its size only as it comes.
+void HttpService::streamLog(std::uint64_t total) {
+    static const std::string block = PatternBytes(kLogStreamBlock);
+    Connection& conn = t_tap->conn;
+    bool sending = conn.sendAll("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    for (std::uint64_t sent = 0; sending && sent < total; sent += kLogStreamBlock)
+        sending = conn.sendAll(std::string_view(block).substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), total - sent))));
+    t_tap->drop();  // the end of the body
 }
 
 void HttpService::slowUpload() {

@@ -5,6 +5,8 @@
 // gets the raw bytes of every request.
 #include <httplib.h>
 
+#include <cstdint>
+
 #include "devsim/Connection.h"
 #include "devsim/DeviceState.h"
 #include "devsim/FaultGate.h"
@@ -23,6 +25,7 @@ private:
     // Applies the HTTP fault to a request for name; true when it took the answer over.
     bool applyFault(const std::string& name, httplib::Response& res);
     void command(const httplib::Request& req, httplib::Response& res, bool post);
+    void streamLog(std::uint64_t total);
     void slowUpload();
 
     DeviceState& m_state;

@@ -16,6 +16,7 @@
 #include "hosts/cli/UploadCommand.h"
 #include "hosts/cli/XlsCommand.h"
 #include "platform/OpenFileLimit.h"
+#include "platform/UserFolder.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::cli {
@@ -100,6 +101,9 @@ int RunCommand(const std::vector<std::string>& args, const platform::CommonOptio
             std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
             return kExitClientFailure;
         } catch (const command::FileError& e) {
+            std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
+            return kExitFailed;
+        } catch (const platform::UserFolderError& e) {
             std::fprintf(stderr, "devmgr %s: %s\n", c.name, e.what());
             return kExitFailed;
         }

@@ -5,6 +5,7 @@
 
 #include "app/RunSearch.h"
 #include "hosts/cli/CliMain.h"
+#include "hosts/cli/FieldEscape.h"
 
 namespace hosts::cli {
 
@@ -27,9 +28,11 @@ int RunSearchCommand(const std::vector<std::string>& args, const platform::Commo
         for (const auto& row : rows) out.push_back(row);
         std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     } else {
+        // A device names itself: its texts are escaped so that each device is one line of
+        // tab-separated cells and nothing it sends reaches the terminal as a control.
         for (const auto& row : rows) {
             std::string line;
-            for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
+            for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + EscapeField(row[i]);
             std::printf("%s\n", line.c_str());
         }
     }

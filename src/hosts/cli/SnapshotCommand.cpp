@@ -56,7 +56,7 @@ FleetRun::Outcome snapshot(const platform::CommonOptions& options, const std::st
     }
     platform::ReplacingFile out(path);
     if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) {
-        outcome.error = "cannot write " + path;
+        outcome.error = "cannot write " + path + ": " + out.reason();
         return outcome;
     }
     outcome.ok = true;

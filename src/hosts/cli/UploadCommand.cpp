@@ -8,6 +8,7 @@
 #include "command/TcpUpload.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/FieldEscape.h"
 
 namespace hosts::cli {
 namespace {
@@ -50,6 +51,9 @@ int RunUploadCommand(const std::vector<std::string>& args, const platform::Commo
     const auto& p = a.positional(3, 3);
     command::DeviceEndpoint endpoint = ParseDevice(p[0], p[1]);
     const std::string& file = p[2];
+    // The name goes to the device as it stands (in the HTTP request line): refused as the upgrade refuses it.
+    if (const std::string name = std::filesystem::path(file).filename().string(); !command::FitsRequestLine(name))
+        throw UsageError("the file name '" + EscapeField(name) + "' holds a blank, a control character or DEL");
     // The HTTP uploads fail silently on a file they cannot read; say why here.
     if (!std::ifstream(file, std::ios::binary)) {
         std::fprintf(stderr, "devmgr upload: cannot open '%s'\n", file.c_str());

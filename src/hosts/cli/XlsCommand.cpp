@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 #include "export/SpreadsheetFile.h"
 #include "export/WideText.h"
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/FieldEscape.h"
 #include "platform/Text.h"
 
 namespace hosts::cli {
@@ -20,30 +22,9 @@ std::string where(std::size_t row, std::size_t column) {
 }
 
 std::string unescape(std::string_view text, const std::string& at) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out.push_back(text[i]);
-            continue;
-        }
-        char next = i + 1 < text.size() ? text[++i] : '\0';
-        if (next == 't') out.push_back('\t');
-        else if (next == 'n') out.push_back('\n');
-        else if (next == '\\') out.push_back('\\');
-        else throw UsageError(at + ": only \\t, \\n and \\\\ are escapes");
-    }
-    return out;
-}
-
-std::string escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
-        else out.push_back(c);
-    }
-    return out;
+    std::optional<std::string> out = UnescapeField(text);
+    if (!out) throw UsageError(at + ": the escapes are \\t, \\n, \\r, \\\\ and \\xHH");
+    return *out;
 }
 
 void setField(xls::SheetCell& cell, std::string_view field, const std::string& at) {
@@ -99,7 +80,7 @@ int write(const std::string& out, const std::string& sheetName) {
         }
     }
     if (!book.SaveToFile(out)) {
-        std::fprintf(stderr, "devmgr xls: cannot write %s\n", out.c_str());
+        std::fprintf(stderr, "devmgr xls: cannot write %s: %s\n", out.c_str(), book.SaveError().c_str());
         return kExitFailed;
     }
     return kExitOk;
@@ -114,8 +95,8 @@ std::string fieldText(const xls::SheetCell& cell) {
             auto r = std::to_chars(buf, buf + sizeof buf, cell.number());
             return "f:" + std::string(buf, r.ptr);
         }
-        case xls::SheetCell::Kind::Text: return "s:" + escape(platform::gbkToUtf8(cell.storedText()));
-        case xls::SheetCell::Kind::WideText: return "w:" + escape(xls::Utf16ToUtf8(cell.wideText()));
+        case xls::SheetCell::Kind::Text: return "s:" + EscapeField(platform::gbkToUtf8(cell.storedText()));
+        case xls::SheetCell::Kind::WideText: return "w:" + EscapeField(xls::Utf16ToUtf8(cell.wideText()));
     }
     return "";
 }
@@ -137,14 +118,21 @@ int dump(const std::string& file) {
         return kExitFailed;
     }
     for (std::size_t s = 0; s < book.SheetCount(); ++s) {
-        std::printf("# sheet %s\n", nameText(book.SheetName(s)).c_str());
+        std::printf("# sheet %s\n", EscapeField(nameText(book.SheetName(s))).c_str());
         const xls::SheetTable& sheet = book.Sheet(s);
+        xls::SheetTable::RowCursor rows(sheet);
         for (std::uint32_t r = 0; r < sheet.RowCount(); ++r) {
-            auto cells = sheet.StoredRow(r);
+            auto cells = rows.Row(r);
             std::size_t last = cells.size();
-            while (last > 0 && cells[last - 1].empty()) --last;
+            while (last > 0 && cells[last - 1].cell.empty()) --last;
+            // the fields of the cells not stored are empty: one tab each
             std::string line;
-            for (std::size_t c = 0; c < last; ++c) line += (c ? "\t" : "") + fieldText(cells[c]);
+            std::uint32_t column = 0;
+            for (std::size_t c = 0; c < last; ++c) {
+                line.append(cells[c].column() - column, '\t');
+                line += fieldText(cells[c].cell);
+                column = cells[c].column();
+            }
             std::printf("%s\n", line.c_str());
         }
     }

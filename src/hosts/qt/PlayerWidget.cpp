@@ -138,7 +138,7 @@ void PlayerWidget::saveSnapshot() {
         return;
     }
     platform::ReplacingFile out(*path);
-    if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) m_tell("cannot write " + *path);
+    if (!out.ok() || !out.write(png.data(), png.size()) || !out.commit()) m_tell("cannot write " + *path + ": " + out.reason());
 }
 
 }  // namespace hosts::qt
