@@ -33,9 +33,12 @@ public:
     void SearchPass(platform::UdpSocket& socket, DeviceTable& table);
 
     std::size_t socketCount() const;
+    // What went wrong setting the sockets up, one line each.
+    const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
     std::vector<std::optional<platform::UdpSocket>> m_slots;
+    std::vector<std::string> m_problems;
     platform::Endpoint m_broadcast;
     platform::Endpoint m_multicast;
 };

@@ -19,6 +19,8 @@ public:
     const DeviceTable& table() const { return m_table; }
     const BroadcastSearch& broadcast() const { return m_broadcast; }
     const HdsSearch& hds() const { return m_hds; }
+    // The sockets of both searches that could not be set up, one line each (logged already).
+    std::vector<std::string> problems() const;
 
 private:
     DeviceTable m_table;

@@ -54,11 +54,14 @@ public:
 
     const std::string& clientId() const { return m_clientId; }
     std::size_t socketCount() const;
+    // What went wrong setting the sockets up, one line each.
+    const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
     int m_counter = 1;
     std::string m_clientId;
     std::vector<std::optional<platform::UdpSocket>> m_slots;
+    std::vector<std::string> m_problems;
     platform::Endpoint m_destination;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/PartialFiles.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,7 @@ ReplacingFile::ReplacingFile(std::string path) : m_path(std::move(path)) {
         m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_tempPath = std::move(candidate);
+            PartialFiles::Add(m_tempPath);
             return;
         }
         if (errno != EEXIST) return;
@@ -38,7 +41,10 @@ ReplacingFile::ReplacingFile(std::string path) : m_path(std::move(path)) {
 
 ReplacingFile::~ReplacingFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    if (!m_committed && !m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        PartialFiles::Forget(m_tempPath);
+    }
 }
 
 bool ReplacingFile::write(const void* data, std::size_t size) {
@@ -64,6 +70,7 @@ bool ReplacingFile::commit() {
     m_fd = -1;
     if (::close(fd) != 0) return false;
     if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) return false;
+    PartialFiles::Forget(m_tempPath);
     m_committed = true;
     return true;
 }

@@ -67,16 +67,13 @@ TEST(UserFolder, IsTheProgramsFolderInTheXdgBaseOrUnderHome) {
     }
 }
 
-TEST(UserFolder, StateLogOptionPutsTheLogInTheStateFolder) {
-    testsupport::TempDir state;
-    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
-    std::vector<std::string> args = {"search", "--state-log", "--json"};
+TEST(UserFolder, StateLogOptionStaysAcceptedAndMeansTheDefaultLog) {
+    std::vector<std::string> args = {"search", "--log-file", "/tmp/x.log", "--state-log", "--json"};
     platform::CommonOptions o;
     std::string error;
     ASSERT_TRUE(platform::TakeCommonOptions(args, o, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"search", "--json"}));
-    EXPECT_EQ(o.logPath, state.path() + "/devmgr/Log.txt");
-    EXPECT_EQ(modeOf(state.path() + "/devmgr"), 0700u);
+    EXPECT_EQ(o.logPath, "") << "the state folder's Log.txt, as without both options";
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
-#include "media/PngWriter.h"
+#include "media/Decoder.h"
 #include "media/StreamAddress.h"
-#include "media/StreamClient.h"
 #include "media/StreamErrors.h"
 #include "media/StreamTiming.h"
 #include "platform/ReplacingFile.h"
@@ -21,7 +20,7 @@ constexpr std::chrono::milliseconds kMargin{500};
 
 // The first frame, or the reason there is none: a failure ends the wait at once,
 // a silent stream at the open limit.
-std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std::string& reason) {
+std::shared_ptr<const media::Frame> firstFrame(media::VideoStream& client, std::string& reason) {
     const auto limits = media::StreamTiming();
     const auto deadline = std::chrono::steady_clock::now() + limits.open + kMargin;
     client.start();
@@ -49,12 +48,12 @@ int RunSnapshotCommand(const std::vector<std::string>& args, const platform::Com
     const std::string url =
         media::StreamAddress::expand(media::StreamAddress::chooseTemplate(options.streamUrl), p[0], channel);
 
-    media::StreamClient client(url, media::StreamTiming());
+    auto client = media::Decoder::openStream(url, media::StreamTiming());
     std::string reason;
-    auto frame = firstFrame(client, reason);
-    client.stop();
+    auto frame = firstFrame(*client, reason);
+    client->stop();
     std::vector<std::uint8_t> png;
-    if (frame) png = media::PngWriter::encode(*frame, reason);
+    if (frame) png = media::Decoder::encodePng(*frame, reason);
     if (png.empty()) {
         std::fprintf(stderr, "no video from %s: %s\n", url.c_str(), reason.c_str());
         return kExitFailed;
