@@ -37,7 +37,8 @@ bool waitForPartialFile(const std::string& folder) {
 
 // A terminal whose exports stop after two packets of 1000 bytes and then hold the connection open.
 json stallingTerminal() {
-    return {{"exports",
+    return {{"state", {{"timestamps", {{"0", "3"}, {"1", "4"}}}}},
+            {"exports",
              {{"4", {{"hex", testsupport::ToHex(devsim::UserInfoBytes({{1, "A1", "Ann"}, {2, "B2", "Bob"}}))}}},
               {"5", {{"size", 5000}}}}},
             {"export_packet", 1000},
@@ -71,7 +72,8 @@ TEST_P(CliInterrupt, ARecordsDownloadEndsWithoutPartialFilesInTheProgramFolder) 
     testsupport::TempDir dir;
     const std::string mac = "00A1B2C3D4E5";
     std::filesystem::create_directory(dir.file(mac));
-    testsupport::WriteFile(dir.file(mac + "/userinfo"), "earlier personnel");
+    // the personnel file comes whole in one packet; the attendance file stalls after two
+    testsupport::WriteFile(dir.file(mac + "/attendinfo"), "earlier attendance");
     testsupport::ChildProcess records({testsupport::BinPath("devmgr"), "records", lab.address(), "60005", "--mac", mac,
                                        "--out", dir.file("rec"), "--program-dir", dir.path(), "--log-file",
                                        dir.file("Log.txt")});
@@ -79,8 +81,7 @@ TEST_P(CliInterrupt, ARecordsDownloadEndsWithoutPartialFilesInTheProgramFolder) 
     ASSERT_EQ(::kill(records.pid(), GetParam().signal), 0);
     EXPECT_EQ(records.wait(10s), GetParam().exitCode);
     EXPECT_EQ(partialFiles(dir.path()), std::vector<std::string>{});
-    EXPECT_EQ(testsupport::ReadFile(dir.file(mac + "/userinfo")), "earlier personnel");
-    EXPECT_FALSE(std::filesystem::exists(dir.file(mac + "/attendinfo")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file(mac + "/attendinfo")), "earlier attendance");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt,
