@@ -77,3 +77,4 @@ void BM_SearchHelpAgainstCurl(benchmark::State& state) {
 BENCHMARK(BM_SearchHelpAgainstCurl)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

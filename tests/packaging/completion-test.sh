@@ -35,7 +35,7 @@ expect "--kind " export 127.0.0.1 60005 out --ki
 expect "--mac " records --ma
 expect "--personnel " records 127.0.0.1 60005 --pe
 expect "--log-file " query --log
-expect "--timing-scale --timeout-scale " --ti
+expect "--timeout-scale --timing-scale " --ti
 expect "search " help sea
 expect "$work/package_A " upgrade --app "$work/pack"
 expect "$work/people.xls " --log-file "$work/peo"

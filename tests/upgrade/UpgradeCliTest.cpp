@@ -174,7 +174,11 @@ TEST(UpgradeCommand, ANameThatWouldBreakTheRequestIsRefusedBeforeAnyDevice) {
         testsupport::WriteFile(path, PackageBytes(1000, 27));
         CliRun run = runUpgrade({"--kernel", path, lab.ipOf(0) + ":8080"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "msgbox: Update File Error\n");
+        // the file named, what was expected, and a name that passes
+        EXPECT_EQ(run.err, "msgbox: Update File Error\ndevmgr upgrade: " + nlohmann::json(path).dump() +
+                               " is not named as a package: expected HARDWARE_KERNEL_VERSION_F: four parts joined by "
+                               "'_', VERSION exactly d.d.dddd, no extension, no blank; for example HW10_K22_5.1.0380_F\n");
+        EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no control character reaches the terminal";
         EXPECT_TRUE(run.lines.empty());
     }
     EXPECT_TRUE(lab.commandNames(0).empty());

@@ -175,9 +175,11 @@ int RunUpgradeCommand(const std::vector<std::string>& args, const platform::Comm
         host.messageBox(refusal->now(), "", platform::ui::MessageButtons::Ok);
         upgrade::PackageInfo ignored;
         const std::string name = std::filesystem::path(p[0]).filename().string();
+        // quoted as JSON: a name may hold the very control characters that got it refused
         if (!upgrade::ParsePackageName(name, kind, ignored))
-            std::fprintf(stderr, "devmgr upgrade: %s: the file name '%s' is not a package name; expected %s\n",
-                         p[0].c_str(), name.c_str(), upgrade::PackageNameRule(kind).c_str());
+            std::fprintf(stderr, "devmgr upgrade: %s is not named as a package: expected %s\n",
+                         json(p[0]).dump(-1, ' ', false, json::error_handler_t::replace).c_str(),
+                         upgrade::PackageNameRule(kind).c_str());
         return kExitFailed;
     }
     const std::string appVersion = package.info.application;
