@@ -12,7 +12,9 @@
 namespace media {
 
 inline constexpr int kDecoderApiVersion = 1;
-inline constexpr const char* kDecoderModule = "devmgr-decoder.so";
+// In a folder of its own: a shared object right in /usr/lib/devmgr would have the
+// package run ldconfig for a library no other program links.
+inline constexpr const char* kDecoderModule = "modules/devmgr-decoder.so";
 inline constexpr const char* kDecoderEntry = "devmgr_decoder_api";
 
 struct DecoderApi {

@@ -59,7 +59,7 @@ echo "$answer"
 
 echo "== the window and the decoder, started and loaded on demand"
 [ -x /usr/lib/devmgr/devmgr-window ] || fail "no /usr/lib/devmgr/devmgr-window"
-[ -f /usr/lib/devmgr/devmgr-decoder.so ] || fail "no /usr/lib/devmgr/devmgr-decoder.so"
+[ -f /usr/lib/devmgr/modules/devmgr-decoder.so ] || fail "no /usr/lib/devmgr/modules/devmgr-decoder.so"
 # devmgr without a command starts the window program, which finds no display here
 answer=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM devmgr 2>&1) && fail "devmgr without a display succeeded"
 [[ "$answer" == *"no display"* ]] || fail "devmgr without a command did not start its window: $answer"
