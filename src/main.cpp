@@ -1,78 +1,56 @@
 // devmgr: the device-management tool. Without arguments the main window,
-// --automation the automation port, a subcommand the command line.
+// --automation the automation port, a subcommand the command line. The window
+// is a program of its own (devmgr-window) and the video decoder a module, so a
+// command loads neither Qt nor FFmpeg.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/Startup.h"
-#include "hosts/cli/CliHost.h"
 #include "hosts/automation/AutomationMain.h"
+#include "hosts/cli/CliHost.h"
 #include "hosts/cli/CliMain.h"
-#include "hosts/qt/QtMain.h"
 #include "platform/BuildVersion.h"
-#include "platform/DiscoverySettings.h"
-#include "platform/ProgramFolder.h"
-#include "platform/SettingsFile.h"
-#include "platform/Timing.h"
+#include "platform/ProgramParts.h"
+
+namespace {
+
+constexpr const char* kWindowProgram = "devmgr-window";
+
+// Replaces this process with the window program, arguments and all.
+int runWindow(char** argv) {
+    const std::string path = platform::ProgramPart(kWindowProgram);
+    if (path.empty()) {
+        std::fprintf(stderr, "devmgr: the main window is not installed (%s not found)\n", kWindowProgram);
+        return hosts::cli::kExitFailed;
+    }
+    ::execv(path.c_str(), argv);
+    std::fprintf(stderr, "devmgr: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+    return hosts::cli::kExitFailed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("devmgr %s\n", platform::BuildVersion());
+        return hosts::cli::kExitOk;
+    }
     platform::CommonOptions options;
-    std::string error;
-    if (!platform::TakeCommonOptions(args, options, error)) {
-        std::fprintf(stderr, "devmgr: %s\n", error.c_str());
-        return hosts::cli::kExitUsage;
-    }
-    // the settings file's ranges matter only where a search runs: a bad one does not stop "devmgr send"
-    bool searches = args.empty() || args[0] == "--automation" || args[0] == "--screenshot" || args[0] == "search" ||
-                    args[0] == "upgrade";
-    if (searches && !platform::ResolveScanRanges(options.discovery, platform::UserSettingsPath(), error)) {
-        std::fprintf(stderr, "devmgr: %s\n", error.c_str());
-        return hosts::cli::kExitUsage;
-    }
-    platform::setTimingScale(options.timingScale, options.timeoutScale.value_or(options.timingScale));
-    platform::SetProgramFolder(options.programDir);
+    if (!app::TakeProgramOptions(args, options)) return hosts::cli::kExitUsage;
 
-    if (!args.empty() && args[0] == "--automation") {
+    if (args.empty() || args[0] == "--screenshot") return runWindow(argv);
+    if (args[0] == "--automation") {
         if (args.size() > 1) {
             std::fprintf(stderr, "devmgr --automation: unexpected argument '%s'\n", args[1].c_str());
             return hosts::cli::kExitUsage;
         }
         return hosts::automation::RunAutomation(options);
-    }
-
-    if (args.empty()) return hosts::qt::RunGui(options, argc, argv);
-    if (args[0] == "--screenshot") {
-        // a picture of the main window, for the docs and for checking its look
-        hosts::qt::ScreenshotRequest request;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--search")
-                request.search = true;
-            else if (args[i] == "--open" && i + 1 < args.size())
-                request.openButton = std::atoi(args[++i].c_str());
-            else if (args[i] == "--device" && i + 1 < args.size())
-                request.device = args[++i];
-            else if (args[i] == "--then" && i + 1 < args.size())
-                request.thenButton = std::atoi(args[++i].c_str());
-            else if (args[i] == "--all-devices")
-                request.allDevices = true;
-            else if (args[i] == "--file" && i + 1 < args.size())
-                request.file = args[++i];
-            else if (args[i] == "--delay" && i + 1 < args.size())
-                request.delayMs = std::atoi(args[++i].c_str());
-            else if (args[i] == "--chinese")
-                request.chinese = true;
-            else if (args[i] == "--yes")
-                request.answerYes = true;
-            else if (request.path.empty())
-                request.path = args[i];
-        }
-        if (request.path.empty()) {
-            std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]] [--chinese] [--yes]\n");
-            return hosts::cli::kExitUsage;
-        }
-        return hosts::qt::RunGui(options, argc, argv, request);
     }
     if (args[0] == "--version") {
         std::printf("devmgr %s\n", platform::BuildVersion());
@@ -82,8 +60,6 @@ int main(int argc, char** argv) {
         hosts::cli::PrintUsage(stdout);
         return hosts::cli::kExitOk;
     }
-
     hosts::cli::CliHost host;
-    if (!app::OpenLogAtStartup(options.logPath, host)) return hosts::cli::kExitFailed;
-    return hosts::cli::RunCommand(args, options, host);
+    return hosts::cli::RunCommandLine(args, options, host);
 }

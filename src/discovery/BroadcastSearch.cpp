@@ -1,7 +1,9 @@
 #include "discovery/BroadcastSearch.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "discovery/SocketProblem.h"
 #include "platform/Log.h"
 #include "platform/Timing.h"
 
@@ -28,11 +30,19 @@ std::vector<platform::UdpSocket*> SocketsOf(std::vector<std::optional<platform::
 
 void BroadcastSearch::SetUpSearchSockets(const platform::DiscoverySettings& settings) {
     m_slots.clear();
+    m_problems.clear();
     for (const std::string& address : SearchSlotAddresses(settings.searchAddresses(), kLogSource)) {
         platform::UdpSocket socket;
-        // A failing bind is not fatal: the socket still sends from an ephemeral port.
-        if (socket.valid()) socket.bind(address, settings.scanLocalPort);
-        if (socket.valid() && socket.setBroadcast(true))
+        const char* failed = nullptr;
+        // A failing bind is not fatal: the socket still sends from an ephemeral port. It is said all the same,
+        // since replies sent to the port itself go elsewhere.
+        if (!socket.valid())
+            failed = "open";
+        else if (!socket.bind(address, settings.scanLocalPort))
+            m_problems.push_back(SocketProblem(kLogSource, address, settings.scanLocalPort, "bind", errno));
+        if (!failed && !socket.setBroadcast(true)) failed = "allow broadcast";
+        if (failed) m_problems.push_back(SocketProblem(kLogSource, address, settings.scanLocalPort, failed, errno));
+        if (!failed)
             m_slots.emplace_back(std::move(socket));
         else
             m_slots.emplace_back(std::nullopt);

@@ -15,6 +15,12 @@ DeviceSearch::DeviceSearch(const platform::DiscoverySettings& settings) : m_rang
     m_sweepTarget.hdsPort = settings.hds.port;
 }
 
+std::vector<std::string> DeviceSearch::problems() const {
+    std::vector<std::string> all = m_broadcast.problems();
+    all.insert(all.end(), m_hds.problems().begin(), m_hds.problems().end());
+    return all;
+}
+
 void DeviceSearch::Run() {
     m_table.ClearTable();
     m_progress.total = 0;

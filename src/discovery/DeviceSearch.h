@@ -27,6 +27,8 @@ public:
     const HdsSearch& hds() const { return m_hds; }
     // Safe to read from another thread while Run sweeps.
     const SweepProgress& sweepProgress() const { return m_progress; }
+    // The sockets of both searches that could not be set up, one line each (logged already).
+    std::vector<std::string> problems() const;
 
 private:
     DeviceTable m_table;

@@ -1,8 +1,10 @@
 #include "discovery/HdsSearch.h"
 
+#include <cerrno>
 #include <random>
 
 #include "discovery/BroadcastSearch.h"
+#include "discovery/SocketProblem.h"
 #include "platform/Text.h"
 #include "platform/Timing.h"
 
@@ -30,12 +32,19 @@ bool isMulticast(const std::string& address) {
     return first >= 224 && first <= 239;
 }
 
-std::optional<platform::UdpSocket> makeSocket(const std::string& address, const platform::DiscoverySettings& s) {
+// The socket, or nothing with the step that failed in `failed` and its errno in `error`.
+std::optional<platform::UdpSocket> makeSocket(const std::string& address, const platform::DiscoverySettings& s,
+                                              const char*& failed, int& error) {
     platform::UdpSocket socket;
-    bool ok = socket.valid() && socket.setReuseAddress(true) && socket.setMulticastTtl(hds::kMulticastTtl) &&
-              socket.setMulticastLoop(false) && socket.bind(address, s.hdsLocalPort) &&
-              (!isMulticast(s.hds.address) || socket.joinGroup(s.hds.address, kDefaultInterface));
-    if (!ok) return std::nullopt;
+    failed = !socket.valid()                                  ? "open"
+             : !socket.setReuseAddress(true)                  ? "allow address reuse"
+             : !socket.setMulticastTtl(hds::kMulticastTtl)    ? "set the multicast TTL"
+             : !socket.setMulticastLoop(false)                ? "turn multicast loop off"
+             : !socket.bind(address, s.hdsLocalPort)          ? "bind"
+             : isMulticast(s.hds.address) && !socket.joinGroup(s.hds.address, kDefaultInterface) ? "join the HDS group"
+                                                              : nullptr;
+    error = errno;
+    if (failed) return std::nullopt;
     return socket;
 }
 
@@ -62,8 +71,13 @@ HdsSearch::HdsSearch() {
 
 void HdsSearch::SetUpHdsSockets(const platform::DiscoverySettings& settings) {
     m_slots.clear();
-    for (const std::string& address : SearchSlotAddresses(settings.searchAddresses(), kLogSource))
-        m_slots.push_back(makeSocket(address, settings));
+    m_problems.clear();
+    for (const std::string& address : SearchSlotAddresses(settings.searchAddresses(), kLogSource)) {
+        const char* failed = nullptr;
+        int error = 0;
+        m_slots.push_back(makeSocket(address, settings, failed, error));
+        if (failed) m_problems.push_back(SocketProblem(kLogSource, address, settings.hdsLocalPort, failed, error));
+    }
     m_destination = settings.hds;
 }
 

@@ -56,11 +56,14 @@ public:
     std::size_t socketCount() const;
     // The sockets that were set up, in slot order.
     std::vector<platform::UdpSocket*> sockets();
+    // What went wrong setting the sockets up, one line each.
+    const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
     int m_counter = 1;
     std::string m_clientId;
     std::vector<std::optional<platform::UdpSocket>> m_slots;
+    std::vector<std::string> m_problems;
     platform::Endpoint m_destination;
 };
 

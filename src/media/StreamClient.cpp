@@ -62,15 +62,6 @@ void prepareLibraries() {
 
 }  // namespace
 
-const char* stateName(StreamState state) {
-    switch (state) {
-    case StreamState::Connecting: return "connecting";
-    case StreamState::Playing: return "playing";
-    case StreamState::Failed: return "failed";
-    }
-    return "failed";
-}
-
 struct StreamClient::Shared {
     Shared(std::string url, StreamLimits limits) : url(std::move(url)), limits(limits) {}
 

@@ -13,7 +13,15 @@ namespace media {
 enum class StreamState { Connecting, Playing, Failed };
 
 // "connecting", "playing", "failed": the words the automation port and the panels show.
-const char* stateName(StreamState state);
+// Inline, so that the hosts name a state without loading the decoder.
+inline const char* stateName(StreamState state) {
+    switch (state) {
+    case StreamState::Connecting: return "connecting";
+    case StreamState::Playing: return "playing";
+    case StreamState::Failed: return "failed";
+    }
+    return "failed";
+}
 
 struct StreamStatus {
     std::string url;

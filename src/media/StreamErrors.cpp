@@ -32,10 +32,4 @@ std::string StreamErrors::describe(int averror) {
     return text;
 }
 
-std::string StreamErrors::duration(std::chrono::milliseconds limit) {
-    const auto count = limit.count();
-    if (count % 1000 == 0) return std::to_string(count / 1000) + " s";
-    return std::to_string(count) + " ms";
-}
-
 }  // namespace media

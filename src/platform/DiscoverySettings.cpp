@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/LocalAddresses.h"
-#include "platform/UserFolder.h"
 
 namespace platform {
 namespace {
@@ -50,13 +49,8 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
     DiscoverySettings& d = options.discovery;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--state-log") {  // the menu entry's choice: no log in the user's home folder
-            try {
-                options.logPath = UserFolder(UserFolderKind::State) + "/Log.txt";
-            } catch (const UserFolderError& e) {
-                error = e.what();
-                return false;
-            }
+        if (name == "--state-log") {  // the default now; older menu entries and scripts still give it
+            options.logPath.clear();
             continue;
         }
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
@@ -135,8 +129,8 @@ const char* CommonOptionsHelp() {
            "  --timeout-scale F       multiply the time-outs for a device's answer by F instead [the timing scale]\n"
            "  --program-dir DIR       program folder (Timer.ini, per-device folders) [the executable's folder, if writable\n"
            "                          and not under /usr, else $XDG_DATA_HOME/devmgr]\n"
-           "  --log-file PATH         log file [Log.txt in the current directory]\n"
-           "  --state-log             log to $XDG_STATE_HOME/devmgr/Log.txt (~/.local/state/devmgr)\n"
+           "  --log-file PATH         log file [$XDG_STATE_HOME/devmgr/Log.txt, else ~/.local/state/devmgr/Log.txt]\n"
+           "  --state-log             log to that default file (for older scripts)\n"
            "  --stream-url TEMPLATE   a camera's stream address; {ip}, {channel} (0-based), {channel1} (1-based)\n"
            "                          [stream_url in [video] of ~/.config/devmgr/devmgr.ini, else rtsp://{ip}:554/ch{channel}]\n";
 }

@@ -31,7 +31,7 @@ struct CommonOptions {
     double timingScale = 1.0;
     std::optional<double> timeoutScale;  // the time-outs for a device's answer; none: timingScale
     std::string programDir;          // empty: the default program folder
-    std::string logPath = "Log.txt";
+    std::string logPath;             // empty: Log.txt in the user's state folder
     std::string streamUrl;           // a camera's stream address template; empty: the settings file's or the default
 };
 

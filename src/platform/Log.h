@@ -4,10 +4,12 @@
 
 namespace platform {
 
-// Opens the log file for appending; false when it cannot be opened.
-bool OpenLog(const std::string& path);
+// Opens the log file for appending; false when it cannot be opened, with the
+// system's reason in `reason` when given.
+bool OpenLog(const std::string& path, std::string* reason = nullptr);
 
-// Appends "FILE :<source> , LINE :<line> , Log:<message> ||end" and a CR LF.
+// Appends "YYYY-MM-DD HH:MM:SS FILE :<source> , LINE :<line> , Log:<message> ||end"
+// and a CR LF, the time local.
 // The message keeps at most 1023 bytes. Safe from several threads: each entry
 // goes to the file in one write, so entries never interleave. Never reports
 // a failure.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/PartialFiles.h"
+
 namespace platform {
 namespace {
 
@@ -76,6 +78,7 @@ ReplacingFile::ReplacingFile(std::string path, OutputPath kind) : m_path(std::mo
         m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_tempPath = std::move(candidate);
+            PartialFiles::Add(m_tempPath);
             return;
         }
         if (errno != EEXIST) break;
@@ -85,7 +88,10 @@ ReplacingFile::ReplacingFile(std::string path, OutputPath kind) : m_path(std::mo
 
 ReplacingFile::~ReplacingFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed && !m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    if (!m_committed && !m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        PartialFiles::Forget(m_tempPath);
+    }
 }
 
 bool ReplacingFile::fail() {
@@ -118,6 +124,7 @@ bool ReplacingFile::commit() {
     m_fd = -1;
     if (::close(fd) != 0) return fail();
     if (!m_tempPath.empty() && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) return fail();
+    if (!m_tempPath.empty()) PartialFiles::Forget(m_tempPath);
     m_committed = true;
     return true;
 }

@@ -43,6 +43,13 @@ bool ParsePackageName(const std::string& name, PackageKind kind, PackageInfo& in
     return true;
 }
 
+std::string PackageNameRule(PackageKind kind) {
+    const bool app = kind == PackageKind::Application;
+    return std::string("HARDWARE_KERNEL_VERSION_") + (app ? "A (or _S)" : "F") +
+           ": four parts joined by '_', VERSION exactly d.d.dddd, no extension, no blank; for example HW10_K22_5.1.0380_" +
+           (app ? "A" : "F");
+}
+
 std::string MakeKernelFlag(const std::string& appVersion) { return std::string(kKernelFlagPrefix) + "-" + appVersion; }
 
 std::string_view VersionTail(std::string_view versionText) {

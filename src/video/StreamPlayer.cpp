@@ -1,5 +1,6 @@
 #include "video/StreamPlayer.h"
 
+#include "media/Decoder.h"
 #include "media/StreamAddress.h"
 #include "media/StreamTiming.h"
 
@@ -14,7 +15,7 @@ int StreamPlayer::start() {
     const int result = m_recorder.start();
     closeStream();
     const std::string url = media::StreamAddress::expand(m_template, m_panel.deviceAddress, m_panel.channel);
-    m_client = std::make_shared<media::StreamClient>(url, media::StreamTiming());
+    m_client = media::Decoder::openStream(url, media::StreamTiming());
     m_client->start();
     m_streams[&m_panel] = m_client;
     return result;

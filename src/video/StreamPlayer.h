@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "media/StreamClient.h"
+#include "media/VideoStream.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/RecordingPlayer.h"
 
 namespace video {
 
 // The streams of started players by panel, where hosts find what to draw and report.
-using PanelStreams = std::map<const platform::ui::PlayerPanel*, std::shared_ptr<const media::StreamClient>>;
+using PanelStreams = std::map<const platform::ui::PlayerPanel*, std::shared_ptr<const media::VideoStream>>;
 
 class StreamPlayer : public platform::ui::VideoPlayer {
 public:
@@ -46,7 +46,7 @@ private:
     platform::ui::RecordingPlayer m_recorder;
     std::string m_template;
     PanelStreams& m_streams;
-    std::shared_ptr<media::StreamClient> m_client;
+    std::shared_ptr<media::VideoStream> m_client;
 };
 
 }  // namespace video

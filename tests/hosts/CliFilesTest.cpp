@@ -209,9 +209,10 @@ TEST(CliFiles, StateFolderMustBeTheUsersOwn) {
             EXPECT_TRUE(fs::exists(folder + "/Log.txt"));
             EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
         } else {
-            EXPECT_NE(r.exitCode, 0);
+            // refused and named; the command goes on without its log
+            EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
-            EXPECT_FALSE(fs::exists(dir.file("out.xls")));
+            EXPECT_TRUE(fs::exists(dir.file("out.xls")));
             EXPECT_FALSE(fs::exists(folder + "/Log.txt"));
         }
     }

@@ -44,6 +44,29 @@ TEST(CliSearch, ListsTheLabAsRowsAndAsJson) {
     EXPECT_EQ(rows[1][2], "考勤机");  // sent in GBK, shown in UTF-8
     EXPECT_EQ(rows[1][17], "60005");
 
+    // the same rows as objects keyed by column name, the keys in column order
+    args.back() = "--json=objects";
+    auto objects = RunProcess(args);
+    ASSERT_EQ(objects.exitCode, 0) << objects.err;
+    json devices = json::parse(objects.out);
+    ASSERT_EQ(devices.size(), 2u);
+    const std::vector<std::string> keys = {"row", "attendance", "name", "device_number", "attendance_number",
+                                           "register_account", "server_link", "rs485", "tf_card", "ip", "mask",
+                                           "gateway", "mac", "web_port", "device_type", "video_channels", "version",
+                                           "http_port", "product_model"};
+    for (std::size_t d = 0; d < 2; ++d) {
+        ASSERT_EQ(devices[d].size(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(devices[d].at(keys[i]), rows[d][i]) << keys[i];
+    }
+    // the help names them in the same order
+    std::string help = RunProcess({BinPath("devmgr"), "help", "search"}).out;
+    std::size_t at = help.find("columns, in order:");
+    ASSERT_NE(at, std::string::npos) << help;
+    for (const auto& key : keys) {
+        at = help.find(" " + key, at);
+        ASSERT_NE(at, std::string::npos) << key << " in order in:\n" << help;
+    }
+
     auto plain = RunProcess(searchArgs(sim, dir.file("Log.txt")));
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     std::string first = plain.out.substr(0, plain.out.find('\n'));
@@ -83,15 +106,6 @@ TEST(CliSearch, DeviceTextsPrintAsOneEscapedLine) {
     auto asJson = RunProcess(args);
     ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
     EXPECT_EQ(json::parse(asJson.out).at(0).at(2), name);
-}
-
-TEST(CliStartup, UnopenableLogShowsTheMessageAndExits) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.file("Log.txt"));  // even root cannot open a folder for writing
-    auto result = RunProcess({BinPath("devmgr"), "search"}, "", std::chrono::seconds(10), dir.path());
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "msgbox: log.txt打开失败\n");
-    EXPECT_EQ(result.out, "");
 }
 
 TEST(CliStartup, UsageAndBadOptions) {
@@ -161,6 +175,115 @@ TEST(CliSearch, ProgressLineOnlyOnATerminal) {
     auto piped = RunProcess(args);
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
+}
+
+}  // namespace
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+// A UDP socket on 127.0.0.1 holding a port without address reuse, so no other can bind it.
+class HeldUdpPort {
+public:
+    HeldUdpPort() : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) throw std::runtime_error("bind failed");
+        socklen_t len = sizeof sa;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        m_port = ntohs(sa.sin_port);
+    }
+    ~HeldUdpPort() { ::close(m_fd); }
+    unsigned short port() const { return m_port; }
+
+private:
+    int m_fd;
+    unsigned short m_port = 0;
+};
+
+json threeDeviceLab() {
+    return {{"scan", {"127.0.0.1:0"}},
+            {"hds", {"127.0.0.1:0"}},
+            {"devices",
+             {testsupport::ScanDevice("00A1B2C3D4E1", "1"), testsupport::ScanDevice("00A1B2C3D4E2", "2"),
+              testsupport::ScanDevice("00A1B2C3D4E3", "3")}}};
+}
+
+std::size_t linesOf(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliSearchTrouble, ASocketThatCannotBeSetUpIsOneLineAndExitOneAfterTheList) {
+    DevsimProcess sim(threeDeviceLab());
+    TempDir dir;
+    HeldUdpPort held;
+    const std::string heldPort = std::to_string(held.port());
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::string line;
+    } cases[] = {
+        {"a taken HDS port", {"--hds-local-port", heldPort},
+         "devmgr search: search socket 127.0.0.1:" + heldPort + ": cannot bind: " + std::strerror(EADDRINUSE) + "\n"},
+        {"a --local address of another machine", {"--local", "192.0.2.1"},
+         "devmgr search: search socket 192.0.2.1:0: cannot bind: not an address of this machine\n"
+         "devmgr search: search socket 192.0.2.1:0: cannot bind: not an address of this machine\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = searchArgs(sim, dir.file("Log.txt"));
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto r = RunProcess(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_EQ(linesOf(r.out), 3u) << "what the other sockets found: " << r.out;
+    }
+}
+
+// A port nobody holds right now.
+unsigned short freeUdpPort() { return HeldUdpPort().port(); }
+
+TEST(CliSearchTrouble, TwoSearchesAtOnceBothListEveryDeviceTheSecondWaiting) {
+    DevsimProcess sim(threeDeviceLab());
+    TempDir dir, runtime;
+    const std::string scanPort = std::to_string(freeUdpPort()), hdsPort = std::to_string(freeUdpPort());
+    auto args = searchArgs(sim, dir.file("Log.txt"));
+    // the same fixed ports for both, where replies would be split between them
+    args[11] = scanPort;
+    args[13] = hdsPort;
+    args[15] = "0.5";  // a search of more than half a second
+    args.insert(args.begin(), {"/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime.path()});
+
+    auto first = std::async(std::launch::async, [&] { return RunProcess(args); });
+    // the second starts once the first holds its lock, so it has to wait
+    const std::string lock = runtime.file("devmgr-search-" + std::min(scanPort, hdsPort, [](auto& a, auto& b) {
+                                              return std::stoi(a) < std::stoi(b);
+                                          }) + ".lock");
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+            ::close(fd);
+        }
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(held) << "the first search took no lock in " << runtime.path();
+    auto second = RunProcess(args);
+    auto one = first.get();
+    for (const auto* r : {&one, &second}) {
+        EXPECT_EQ(r->exitCode, 0) << r->err;
+        EXPECT_EQ(linesOf(r->out), 3u) << r->out;
+    }
+    EXPECT_EQ(one.err, "");
+    EXPECT_NE(second.err.find("devmgr search: another search is using port"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("waiting for it to end"), std::string::npos) << second.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The manual page against `devmgr --help`: the same commands, every option of
---help described, no option described that --help no longer has.
+--help and of each command's own help (`devmgr help COMMAND`) described, no
+option described that --help no longer has, the search's columns in order.
 
     help-and-manual-test.py DEVMGR MANPAGE
     help-and-manual-test.py --version DEVMGR PROJECT_VERSION
@@ -12,11 +13,18 @@ import sys
 OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*[a-z]")
 
 
-def help_text(devmgr):
-    done = subprocess.run([devmgr, "--help"], capture_output=True, text=True, timeout=30)
+def help_text(devmgr, *command):
+    args = ["help", *command] if command else ["--help"]
+    done = subprocess.run([devmgr, *args], capture_output=True, text=True, timeout=30)
     if done.returncode != 0:
-        sys.exit(f"devmgr --help ended with status {done.returncode}: {done.stderr}")
+        sys.exit(f"devmgr {' '.join(args)} ended with status {done.returncode}: {done.stderr}")
     return done.stdout
+
+
+def search_columns(text):
+    """The column keys `devmgr help search` lists after 'columns, in order:'."""
+    listed = text.split("columns, in order:", 1)[1]
+    return re.findall(r"[a-z_0-9]+", listed.split("\n\n", 1)[0])
 
 
 def help_commands(text):
@@ -80,6 +88,23 @@ def check_manual(devmgr, manpage):
         problems.append(f"devmgr.1 describes neither under COMMANDS nor under OPTIONS the option '{o}' that --help lists")
     for o in sorted(options_man_listed - options_help):
         problems.append(f"devmgr.1 OPTIONS describes the option '{o}' that --help does not list")
+    for c in sorted(commands_help):
+        own = help_text(devmgr, c)
+        if not own.startswith(f"usage: devmgr {c}"):
+            problems.append(f"devmgr help {c} does not begin with its usage")
+        for o in sorted(set(OPTION.findall(own)) - options_man_described):
+            problems.append(f"devmgr.1 describes neither under COMMANDS nor under OPTIONS the option '{o}' of devmgr help {c}")
+    commands_text = "\n".join(plain(l) for l in sections["COMMANDS"])
+    at = 0
+    columns = search_columns(help_text(devmgr, "search"))
+    if len(columns) != 19:
+        problems.append(f"devmgr help search names {len(columns)} columns, not 19: {columns}")
+    for key in columns:
+        found = re.search(rf"(?<![\w-]){re.escape(key)}(?![\w-])", commands_text[at:])
+        if not found:
+            problems.append(f"devmgr.1 COMMANDS does not name the search column '{key}' in its place")
+            break
+        at += found.end()
     examples = "\n".join(plain(l) for l in sections["EXAMPLES"])
     for c in ("search", "upgrade", "records"):
         if not re.search(rf"^devmgr {c}\b", examples, re.M):

@@ -57,6 +57,25 @@ expected="^devmgr ${version//./\\.}( \\(git [0-9a-f]{12}(-dirty)?\\))?\$"
 [[ "$answer" =~ $expected ]] || fail "devmgr --version printed '$answer'"
 echo "$answer"
 
+echo "== the window and the decoder, started and loaded on demand"
+[ -x /usr/lib/devmgr/devmgr-window ] || fail "no /usr/lib/devmgr/devmgr-window"
+[ -f /usr/lib/devmgr/modules/devmgr-decoder.so ] || fail "no /usr/lib/devmgr/modules/devmgr-decoder.so"
+# devmgr without a command starts the window program, which finds no display here
+answer=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM devmgr 2>&1) && fail "devmgr without a display succeeded"
+[[ "$answer" == *"no display"* ]] || fail "devmgr without a command did not start its window: $answer"
+# the decoder is there: a refused stream is its reason, not a missing module
+answer=$(cd "$work" && devmgr snapshot 127.0.0.1 "$work/none.png" --stream-url 'rtsp://{ip}:1/ch{channel}' --log-file "$work/snapshot.log" 2>&1) \
+  && fail "a snapshot of nothing succeeded"
+[[ "$answer" == *"connection refused"* ]] || fail "devmgr snapshot found no decoder: $answer"
+echo "window and decoder found"
+
+echo "== bash completion"
+completion=/usr/share/bash-completion/completions/devmgr
+[ -f "$completion" ] || fail "no $completion"
+words=$(bash -c 'source "$0"; COMP_WORDS=(devmgr se); COMP_CWORD=1; _devmgr; echo "${COMPREPLY[*]}"' "$completion")
+[[ "$words" == *search* && "$words" == *send* ]] || fail "completion of 'devmgr se' gave '$words'"
+echo "devmgr se<TAB>: $words"
+
 echo "== man -w devmgr"
 page=$(man -w devmgr) || fail "man -w devmgr finds no page"
 [ "$page" = /usr/share/man/man1/devmgr.1.gz ] || fail "man -w devmgr found $page"
@@ -122,8 +141,8 @@ PY
   done
   written=$(head -1 "$work/records.txt")
   [[ "$written" == "$user_home/out/records_"*.xls ]] && [ -s "$written" ] || fail "records printed '$written'"
-  [ -f "$user_home/cwd/Log.txt" ] || fail "a run from a terminal left no Log.txt in its current directory"
-  [ -f "$user_home/state/devmgr/Log.txt" ] || fail "a run as the menu starts it left no log in \$XDG_STATE_HOME/devmgr"
+  [ -z "$(ls -A "$user_home/cwd")" ] || fail "a run from a terminal wrote into its current directory: $(ls -A "$user_home/cwd")"
+  [ -f "$user_home/state/devmgr/Log.txt" ] || fail "the runs left no log in \$XDG_STATE_HOME/devmgr"
   [ -z "$(ls -A "$user_home/menu-cwd")" ] || fail "a run as the menu starts it wrote into its current directory: $(ls -A "$user_home/menu-cwd")"
   [ -s "$work/root/data/devmgr/00A1B2C3D4E6/userinfo" ] || fail "root's run kept no personnel file in its \$XDG_DATA_HOME"
   find /usr/bin | sort | diff "$usr_before" - || fail "running the installed devmgr changed /usr/bin"

@@ -14,7 +14,7 @@ TEST(CommonOptions, DefaultsAreTheRealNetwork) {
     EXPECT_EQ(o.discovery.hds.text(), "239.255.255.250:8002");
     EXPECT_EQ(o.discovery.scanLocalPort, 60002);
     EXPECT_EQ(o.discovery.hdsLocalPort, 8004);
-    EXPECT_EQ(o.logPath, "Log.txt");
+    EXPECT_EQ(o.logPath, "") << "the state folder's Log.txt";
 }
 
 TEST(CommonOptions, AreTakenWherevertheyStandAndTheRestKeepsItsOrder) {

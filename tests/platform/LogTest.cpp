@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -12,11 +17,32 @@ namespace {
 using platform::WriteLog;
 using testsupport::ReadFile;
 
+// Each entry opens with its local date and time ("2026-12-13 19:30:01 "); the
+// entries come back without it, once it is checked.
 std::vector<std::string> entries(const std::string& content) {
+    static const std::regex stamp(R"(^(\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2}) )");
     std::vector<std::string> out;
     std::size_t start = 0;
-    for (std::size_t at; (at = content.find("\r\n", start)) != std::string::npos; start = at + 2)
-        out.push_back(content.substr(start, at - start));
+    for (std::size_t at; (at = content.find("\r\n", start)) != std::string::npos; start = at + 2) {
+        std::string line = content.substr(start, at - start);
+        std::smatch m;
+        if (!std::regex_search(line, m, stamp)) {
+            ADD_FAILURE() << "no date and time in front: " << line;
+        } else {
+            std::tm written{};
+            written.tm_year = std::stoi(m[1]) - 1900;
+            written.tm_mon = std::stoi(m[2]) - 1;
+            written.tm_mday = std::stoi(m[3]);
+            written.tm_hour = std::stoi(m[4]);
+            written.tm_min = std::stoi(m[5]);
+            written.tm_sec = std::stoi(m[6]);
+            written.tm_isdst = -1;
+            // local time: read back as local, it is this very moment
+            EXPECT_LE(std::abs(std::difftime(std::time(nullptr), std::mktime(&written))), 60) << line;
+            line = m.suffix();
+        }
+        out.push_back(line);
+    }
     EXPECT_EQ(start, content.size()) << "text after the last line end";
     return out;
 }
@@ -30,7 +56,7 @@ protected:
 
 TEST_F(LogTest, EntryHasTheExactFormat) {
     WriteLog("vantrel\\vantrelDlg", 42, "GetInitParam Unknow Exception occur!::%d", 10054);
-    EXPECT_EQ(content(), "FILE :vantrel\\vantrelDlg , LINE :42 , Log:GetInitParam Unknow Exception occur!::10054 ||end\r\n");
+    EXPECT_EQ(entries(content()).at(0), "FILE :vantrel\\vantrelDlg , LINE :42 , Log:GetInitParam Unknow Exception occur!::10054 ||end");
 }
 
 TEST_F(LogTest, TwoEntriesAreTwoLinesAndTheFileIsAppended) {
@@ -85,7 +111,9 @@ TEST_F(LogTest, EntriesFromManyThreadsNeverInterleave) {
 TEST(LogOpen, FailsWhereNoFileCanBeMade) {
     testsupport::TempDir dir;
     EXPECT_FALSE(platform::OpenLog(dir.path()));  // a folder, not a file
-    EXPECT_FALSE(platform::OpenLog(dir.file("missing/Log.txt")));
+    std::string reason;
+    EXPECT_FALSE(platform::OpenLog(dir.file("missing/Log.txt"), &reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT)) << "the system's reason, for the warning that names it";
 }
 
 }  // namespace

@@ -87,23 +87,15 @@ TEST(UserFolder, WithoutABaseOrOnAnotherUsersFolderThereIsNone) {
     ASSERT_EQ(::mkdir((base.path() + "/devmgr").c_str(), 0700), 0);
     ASSERT_EQ(::chmod((base.path() + "/devmgr").c_str(), 0770), 0);
     EXPECT_THROW(UserFolder(UserFolderKind::State), platform::UserFolderError) << "writable by the group";
-    std::vector<std::string> args = {"search", "--state-log"};
-    platform::CommonOptions o;
-    std::string error;
-    EXPECT_FALSE(platform::TakeCommonOptions(args, o, error));
-    EXPECT_EQ(error, "the state folder " + base.path() + "/devmgr can be written by other users (mode 0770): run chmod go-w on it");
 }
 
-TEST(UserFolder, StateLogOptionPutsTheLogInTheStateFolder) {
-    testsupport::TempDir state;
-    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
-    std::vector<std::string> args = {"search", "--state-log", "--json"};
+TEST(UserFolder, StateLogOptionStaysAcceptedAndMeansTheDefaultLog) {
+    std::vector<std::string> args = {"search", "--log-file", "/tmp/x.log", "--state-log", "--json"};
     platform::CommonOptions o;
     std::string error;
     ASSERT_TRUE(platform::TakeCommonOptions(args, o, error)) << error;
     EXPECT_EQ(args, (std::vector<std::string>{"search", "--json"}));
-    EXPECT_EQ(o.logPath, state.path() + "/devmgr/Log.txt");
-    EXPECT_EQ(modeOf(state.path() + "/devmgr"), 0700u);
+    EXPECT_EQ(o.logPath, "") << "the state folder's Log.txt, as without both options";
 }
 
 }  // namespace

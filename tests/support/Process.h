@@ -20,6 +20,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
                          std::chrono::milliseconds timeout = std::chrono::seconds(60),
                          const std::string& workingDir = {});
 
+// The file names of the shared objects the running process has mapped (/proc/PID/maps).
+std::vector<std::string> MappedLibraries(int pid);
+
 // The python3 that imports every module named ("xlrd, xlwt"), or "" when there is none.
 std::string PythonWith(const std::string& modules);
 

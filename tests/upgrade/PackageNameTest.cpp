@@ -88,3 +88,17 @@ TEST(OldDevice, Port80BelowTheThresholdByItsLastEightCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackageNameRule, TheExampleItGivesPassesTheRule) {
+    for (auto kind : {upgrade::PackageKind::Application, upgrade::PackageKind::Kernel}) {
+        const std::string rule = upgrade::PackageNameRule(kind);
+        const std::string example = rule.substr(rule.rfind(' ') + 1);
+        upgrade::PackageInfo info;
+        EXPECT_TRUE(upgrade::ParsePackageName(example, kind, info)) << rule;
+        EXPECT_FALSE(upgrade::ParsePackageName(example + ".bin", kind, info)) << "no extension, as the rule says";
+    }
+}
+
+}  // namespace

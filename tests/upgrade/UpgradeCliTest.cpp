@@ -2,6 +2,7 @@
 // status and a last one per device; success only when every device succeeded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -83,6 +84,41 @@ TEST(UpgradeCommand, RunsTheWorkersAndSucceedsOnlyWhenEveryDeviceDid) {
     EXPECT_EQ(runUpgrade({"--app", path, device(0, 8080)}).status, 1);  // an F package is no application
     EXPECT_EQ(runUpgrade({"--kernel", path}).status, 2);
     EXPECT_EQ(runUpgrade({"--kernel", path, "nohost:80"}).status, 2);
+}
+
+TEST(UpgradeCommand, CtrlCFirstPrintsALastLineForEachDeviceStillInTransfer) {
+    testsupport::TempDir dir;
+    std::string path = dir.file("HW10_K22_5.1.0380_F");
+    testsupport::WriteFile(path, PackageBytes(3000000, 23));  // four image pieces
+    LabDevice slow = Device(8080, "V", {{"versions", kVersions}, {"package", path}});
+    slow.command["upload_fault"] = {{"slow_ms", 3000}};  // each piece answered 3 s late
+    UpgradeLab lab({slow, Device(8080, "V", {{"versions", kVersions}, {"update_kernel", "VerOld"}})});
+    const std::string transferring = lab.ipOf(0) + ":8080", refused = lab.ipOf(1) + ":8080";
+    testsupport::ChildProcess upgrade({testsupport::BinPath("devmgr"), "upgrade", "--kernel", path, transferring,
+                                       refused, "--timing-scale", std::to_string(kTimingScale), "--log-file",
+                                       "/dev/null"});
+    std::vector<json> lines;
+    std::string line;
+    auto has = [&](const std::string& device, const std::string& key) {
+        return std::any_of(lines.begin(), lines.end(), [&](const json& l) { return l.at("device") == device && l.contains(key); });
+    };
+    auto lastStatus = [&](const std::string& device) {
+        std::string status;
+        for (const json& l : lines)
+            if (l.at("device") == device && l.contains("status")) status = l.at("status");
+        return status;
+    };
+    // the refused device has ended, the other one is sending its package
+    while (!(has(refused, "final") && lastStatus(transferring) == "Uploading file...") &&
+           upgrade.readLine(line, std::chrono::seconds(10)))
+        lines.push_back(json::parse(line));
+    ASSERT_TRUE(has(refused, "final")) << testing::PrintToString(lines);
+    ASSERT_EQ(::kill(upgrade.pid(), SIGINT), 0);
+    std::vector<json> after;
+    while (upgrade.readLine(line, std::chrono::seconds(10))) after.push_back(json::parse(line));
+    EXPECT_EQ(upgrade.wait(std::chrono::seconds(10)), 130);
+    EXPECT_EQ(after, (std::vector<json>{{{"device", transferring}, {"final", "Uploading file..."}, {"ok", false},
+                                         {"interrupted", true}}}));
 }
 
 // Devices that do not take the kernel, each in its own way: the row ends in
@@ -174,7 +210,11 @@ TEST(UpgradeCommand, ANameThatWouldBreakTheRequestIsRefusedBeforeAnyDevice) {
         testsupport::WriteFile(path, PackageBytes(1000, 27));
         CliRun run = runUpgrade({"--kernel", path, lab.ipOf(0) + ":8080"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "msgbox: Update File Error\n");
+        // the file named, what was expected, and a name that passes
+        EXPECT_EQ(run.err, "msgbox: Update File Error\ndevmgr upgrade: " + nlohmann::json(path).dump() +
+                               " is not named as a package: expected HARDWARE_KERNEL_VERSION_F: four parts joined by "
+                               "'_', VERSION exactly d.d.dddd, no extension, no blank; for example HW10_K22_5.1.0380_F\n");
+        EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no control character reaches the terminal";
         EXPECT_TRUE(run.lines.empty());
     }
     EXPECT_TRUE(lab.commandNames(0).empty());

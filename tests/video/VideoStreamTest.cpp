@@ -128,10 +128,25 @@ TEST(VideoStream, SnapshotWithoutVideoSaysWhyAndLeavesNoFile) {
     }
 }
 
+// Whether the process has mapped a library whose file name starts with prefix.
+bool maps(int pid, const std::string& prefix) {
+    for (const auto& name : testsupport::MappedLibraries(pid))
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 TEST(VideoStream, PlayersPlayTheirChannelsLoseAStoppedServerAndPlayAgain) {
     SettingsLab lab({StreamingCamera(4, {{"width", 160}, {"height", 120}, {"fps", 15}})}, kWaits, kTimeouts);
+    // the automation port loads the decoder only with the first stream, and Qt never
+    const int pid = lab.session().pid();
+    ASSERT_TRUE(maps(pid, "libcurl")) << "the maps were read";
+    EXPECT_FALSE(maps(pid, "libavformat"));
+    EXPECT_FALSE(maps(pid, "libavcodec"));
     OpenVideo(lab, 0);
     ASSERT_TRUE(waitForStreams(lab, 4, std::chrono::seconds(10), playing));
+    EXPECT_TRUE(maps(pid, "libavformat"));
+    EXPECT_TRUE(maps(pid, "devmgr-decoder"));
+    EXPECT_FALSE(maps(pid, "libQt"));
     std::vector<std::uint64_t> before;
     for (int p = 0; p < 4; ++p) {
         json s = stream(lab, p);

@@ -13,7 +13,7 @@ namespace hosts::automation {
 
 int RunAutomation(const platform::CommonOptions& options) {
     AutomationHost host(STDIN_FILENO, STDOUT_FILENO, media::StreamAddress::chooseTemplate(options.streamUrl));
-    if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    if (!app::OpenLogAtStartup(options, host)) return 1;
     platform::ui::SetMessageHook([&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
     app::CVantrelDlg mainWindow(host, options.discovery);
     features::RegisterFeatures(mainWindow);

@@ -5,9 +5,8 @@
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
 #include "hosts/cli/FleetRun.h"
-#include "media/PngWriter.h"
+#include "media/Decoder.h"
 #include "media/StreamAddress.h"
-#include "media/StreamClient.h"
 #include "media/StreamErrors.h"
 #include "media/StreamTiming.h"
 #include "platform/ReplacingFile.h"
@@ -22,7 +21,7 @@ constexpr std::chrono::milliseconds kMargin{500};
 
 // The first frame, or the reason there is none: a failure ends the wait at once,
 // a silent stream at the open limit.
-std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std::string& reason) {
+std::shared_ptr<const media::Frame> firstFrame(media::VideoStream& client, std::string& reason) {
     const auto limits = media::StreamTiming();
     const auto deadline = std::chrono::steady_clock::now() + limits.open + kMargin;
     client.start();
@@ -43,12 +42,13 @@ FleetRun::Outcome snapshot(const platform::CommonOptions& options, const std::st
                            const std::string& path) {
     const std::string url =
         media::StreamAddress::expand(media::StreamAddress::chooseTemplate(options.streamUrl), host, channel);
-    media::StreamClient client(url, media::StreamTiming());
+
+    auto client = media::Decoder::openStream(url, media::StreamTiming());
     std::string reason;
-    auto frame = firstFrame(client, reason);
-    client.stop();
+    auto frame = firstFrame(*client, reason);
+    client->stop();
     std::vector<std::uint8_t> png;
-    if (frame) png = media::PngWriter::encode(*frame, reason);
+    if (frame) png = media::Decoder::encodePng(*frame, reason);
     FleetRun::Outcome outcome;
     if (png.empty()) {
         outcome.error = "no video from " + url + ": " + reason;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "hosts/cli/CliMain.h"
 #include "hosts/cli/CommandArgs.h"
+#include "hosts/cli/Interruption.h"
 #include "upgrade/PackageCheck.h"
 #include "upgrade/UpgradeRun.h"
 #include "upgrade/VerifyUpgrades.h"
@@ -65,14 +67,29 @@ public:
           m_endedAt(targets.size()) {}
 
     void showStatus(int row, const std::string& text) override {
+        std::lock_guard lock(m_rowsMutex);
+        if (m_interrupted) return;
         m_last[static_cast<std::size_t>(row)] = text;
         print({{"device", device(row)}, {"status", text}});
     }
     void showProgress(int, int) override {}
     void rowEnded(int row, bool succeeded) override {
+        std::lock_guard lock(m_rowsMutex);
+        if (m_interrupted) return;
         m_succeeded[static_cast<std::size_t>(row)] = succeeded;
         m_endedAt[static_cast<std::size_t>(row)] = Clock::now();
         if (!m_verifying) print(lastLine(row));
+    }
+    // Ctrl-C or SIGTERM: a last line for every device still in transfer; nothing after it.
+    void printInterrupted() {
+        std::lock_guard lock(m_rowsMutex);
+        m_interrupted = true;
+        for (std::size_t r = 0; r < m_targets.size(); ++r) {
+            if (m_endedAt[r] != Clock::time_point{}) continue;
+            json line = lastLine(static_cast<int>(r));
+            line["interrupted"] = true;
+            print(line);
+        }
     }
     void allEnded() override {
         std::lock_guard lock(m_mutex);
@@ -135,7 +152,9 @@ private:
     const bool m_verifying;
     std::vector<std::string> m_last;
     std::vector<bool> m_succeeded;
-    std::vector<Clock::time_point> m_endedAt;
+    std::vector<Clock::time_point> m_endedAt;  // zero while the device is in transfer
+    std::mutex m_rowsMutex;
+    bool m_interrupted = false;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_done = false;
@@ -158,16 +177,25 @@ int RunUpgradeCommand(const std::vector<std::string>& args, const platform::Comm
     auto kind = app ? upgrade::PackageKind::Application : upgrade::PackageKind::Kernel;
     if (const upgrade::texts::Text* refusal = upgrade::CheckPackageFile(p[0], kind, package)) {
         host.messageBox(refusal->now(), "", platform::ui::MessageButtons::Ok);
+        upgrade::PackageInfo ignored;
+        const std::string name = std::filesystem::path(p[0]).filename().string();
+        // quoted as JSON: a name may hold the very control characters that got it refused
+        if (!upgrade::ParsePackageName(name, kind, ignored))
+            std::fprintf(stderr, "devmgr upgrade: %s is not named as a package: expected %s\n",
+                         json(p[0]).dump(-1, ' ', false, json::error_handler_t::replace).c_str(),
+                         upgrade::PackageNameRule(kind).c_str());
         return kExitFailed;
     }
     const std::string appVersion = package.info.application;
     PrintedBoard board(targets, verify.has_value());
+    Interruption::SetLastWords([&board] { board.printInterrupted(); });
     bool allSucceeded = false;
     {
         upgrade::UpgradeRun run(host, board, std::move(package), targets);
         run.start();
         allSucceeded = board.waitAll();
     }
+    Interruption::SetLastWords({});
     if (!allSucceeded) std::fprintf(stderr, "devmgr upgrade: %zu of %zu devices failed\n", board.failed(), targets.size());
     if (verify) {
         // a wait of the program: scaled like every other

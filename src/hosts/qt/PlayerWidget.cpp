@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 
-#include "media/PngWriter.h"
+#include "media/Decoder.h"
 #include "platform/ReplacingFile.h"
 #include "platform/ui/UiLanguage.h"
 
@@ -28,7 +28,7 @@ PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent) {
     QObject::connect(&m_tick, &QTimer::timeout, this, [this] { poll(); });
 }
 
-void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::StreamClient> stream) {
+void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::VideoStream> stream) {
     QString address = QString::fromStdString(panel.deviceAddress);
     if (panel.channel == m_channel && address == m_address && panel.videoPort == m_port && panel.playing == m_playing &&
         panel.active == m_active && stream == m_stream)
@@ -132,7 +132,7 @@ void PlayerWidget::saveSnapshot() {
     auto path = m_askPath();
     if (!path) return;
     std::string error;
-    auto png = media::PngWriter::encode(*frame, error);
+    auto png = media::Decoder::encodePng(*frame, error);
     if (png.empty()) {
         m_tell("cannot encode the snapshot: " + error);
         return;

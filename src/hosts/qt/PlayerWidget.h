@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "media/StreamClient.h"
+#include "media/VideoStream.h"
 #include "platform/ui/Control.h"
 
 namespace hosts::qt {
@@ -21,7 +21,7 @@ public:
     explicit PlayerWidget(QWidget* parent);
 
     // Takes what the model says and the stream its player plays (null while stopped).
-    void showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::StreamClient> stream);
+    void showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::VideoStream> stream);
     // Offers "Save snapshot…" on a playing panel's context menu; errors are told through tell.
     void offerSnapshots(SnapshotPath askPath, std::function<void(const std::string&)> tell);
 
@@ -48,7 +48,7 @@ private:
     int m_port = 0;
     bool m_playing = false;
     bool m_active = false;
-    std::shared_ptr<const media::StreamClient> m_stream;
+    std::shared_ptr<const media::VideoStream> m_stream;
     media::StreamStatus m_status;
     std::shared_ptr<const media::Frame> m_frame;
     SnapshotPath m_askPath;

@@ -102,7 +102,7 @@ std::unique_ptr<platform::ui::VideoPlayer> QtHost::createPlayer(platform::ui::Pl
     return std::make_unique<video::StreamPlayer>(panel, m_streamTemplate, m_streams);
 }
 
-std::shared_ptr<const media::StreamClient> QtHost::streamOf(const platform::ui::PlayerPanel& panel) const {
+std::shared_ptr<const media::VideoStream> QtHost::streamOf(const platform::ui::PlayerPanel& panel) const {
     auto found = m_streams.find(&panel);
     return found == m_streams.end() ? nullptr : found->second;
 }

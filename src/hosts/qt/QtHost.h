@@ -32,7 +32,7 @@ public:
     std::unique_ptr<platform::ui::VideoPlayer> createPlayer(platform::ui::PlayerPanel& panel) override;
 
     // The stream the panel's player plays; null while it is stopped.
-    std::shared_ptr<const media::StreamClient> streamOf(const platform::ui::PlayerPanel& panel) const;
+    std::shared_ptr<const media::VideoStream> streamOf(const platform::ui::PlayerPanel& panel) const;
 
     // Runs the handler of a user's action, shows an escaping exception as one
     // message box, then brings the window in line with its model.

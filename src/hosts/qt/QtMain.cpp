@@ -39,7 +39,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));
     QtHost host(media::StreamAddress::chooseTemplate(options.streamUrl));
-    if (!app::OpenLogAtStartup(options.logPath, host)) return 1;
+    if (!app::OpenLogAtStartup(options, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {
         auto show = [&host, text] { host.messageBox(text, "", platform::ui::MessageButtons::Ok); };

@@ -1,0 +1,26 @@
+#pragma once
+// A live stream as the hosts see it. The decoder behind it is loaded with the
+// first stream (media::Decoder), so a command that shows no video never loads FFmpeg.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "media/StreamClient.h"
+
+namespace media {
+
+class VideoStream {
+public:
+    virtual ~VideoStream() = default;
+    // Starts decoding (again); a started stream retries a failed one until stopped.
+    virtual void start() = 0;
+    // Returns at once whatever the server does.
+    virtual void stop() = 0;
+    virtual StreamStatus status() const = 0;
+    // The newest frame decoded, or null before the first. One slot, overwritten.
+    virtual std::shared_ptr<const Frame> newestFrame() const = 0;
+    // Waits (bounded) for a frame newer than `after`; null when none came in time.
+    virtual std::shared_ptr<const Frame> waitForFrame(std::uint64_t after, std::chrono::milliseconds timeout) const = 0;
+};
+
+}  // namespace media
