@@ -67,9 +67,10 @@ private:
 
     static void onClientConnected(GstRTSPServer*, GstRTSPClient* client, CameraStreams* self);
     static int onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c);
-    static void onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*);
+    static void onPlaying(GstRTSPClient*, GstRTSPContext* ctx, CameraStreams* self);
     static void onClosed(GstRTSPClient*, Connection* c);
     static void onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, Channel* channel);
+    static void onJoinLate(GstRTSPMediaFactory*, GstRTSPMedia* media, CameraStreams* self);
 
     std::string m_address;
     StreamConfig m_config;

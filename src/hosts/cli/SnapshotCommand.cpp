@@ -1,5 +1,6 @@
 #include "hosts/cli/SnapshotCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "hosts/cli/CliMain.h"
@@ -16,15 +17,16 @@ namespace hosts::cli {
 namespace {
 
 constexpr std::chrono::milliseconds kPoll{50};
-// Past the client's own open limit, so that its reason is the one told.
+// Past the client's own limits, so that its reason is the one told.
 constexpr std::chrono::milliseconds kMargin{500};
 
-// The first frame, or the reason there is none: a failure ends the wait at once,
-// a silent stream at the open limit.
+// The first frame, or the reason there is none: the client tries once (and once more at once
+// when packets came), then ends failed with its reason.
 std::shared_ptr<const media::Frame> firstFrame(media::StreamClient& client, std::string& reason) {
     const auto limits = media::StreamTiming();
-    const auto deadline = std::chrono::steady_clock::now() + limits.open + kMargin;
-    client.start();
+    const auto attempt = std::max(limits.open, limits.picture);
+    const auto deadline = std::chrono::steady_clock::now() + 2 * attempt + kMargin;
+    client.start(media::StreamRetries::Once);
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto frame = client.waitForFrame(0, kPoll)) return frame;
         const auto status = client.status();
@@ -56,7 +58,7 @@ int RunSnapshotCommand(const std::vector<std::string>& args, const platform::Com
     std::vector<std::uint8_t> png;
     if (frame) png = media::PngWriter::encode(*frame, reason);
     if (png.empty()) {
-        std::fprintf(stderr, "no video from %s: %s\n", url.c_str(), reason.c_str());
+        std::fprintf(stderr, "no video from %s: %s\n", media::StreamAddress::masked(url).c_str(), reason.c_str());
         return kExitFailed;
     }
     platform::ReplacingFile out(p[1]);
