@@ -38,11 +38,12 @@ constexpr int kDecodingMmapThreshold = 32 << 20;
 constexpr int kDecodingTrimThreshold = 256 << 20;
 
 // Decoding threads still running, so that the program's exit lets them close their connections
-// instead of tearing the libraries down under them.
+// instead of tearing the libraries down under them; and the streams started and not yet stopped.
 struct RunningThreads {
     std::mutex mutex;
     std::condition_variable done;
     int count = 0;
+    int wanted = 0;
 };
 
 RunningThreads& runningThreads() {
@@ -56,24 +57,31 @@ void waitForRunningThreads() {
     threads.done.wait_for(lock, kExitWait, [&] { return threads.count == 0; });
 }
 
-// The heap keeps freed picture buffers only while some stream decodes: the first thread to start
-// raises the thresholds, the last to end puts them back and hands the freed memory to the system.
-void threadStarted() {
+// The heap keeps freed picture buffers only while some stream is wanted: the first start raises
+// the thresholds and the last stop puts them back, before the decoding threads free their
+// buffers, so that each thread's heap shrinks as they go; the last thread to end hands what is
+// left free to the system.
+void streamStarted() {
     auto& threads = runningThreads();
     std::lock_guard lock(threads.mutex);
-    if (threads.count++ > 0) return;
+    ++threads.count;
+    if (threads.wanted++ > 0) return;
     mallopt(M_MMAP_THRESHOLD, kDecodingMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kDecodingTrimThreshold);
+}
+
+void streamStopped() {
+    auto& threads = runningThreads();
+    std::lock_guard lock(threads.mutex);
+    if (--threads.wanted > 0) return;
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
 }
 
 void threadEnded() {
     auto& threads = runningThreads();
     std::lock_guard lock(threads.mutex);
-    if (--threads.count == 0) {
-        mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-        mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
-        malloc_trim(0);
-    }
+    if (--threads.count == 0 && threads.wanted == 0) malloc_trim(0);
     threads.done.notify_all();
 }
 
@@ -208,9 +216,10 @@ void StreamClient::start(StreamRetries retries) {
     shared->status.state = StreamState::Connecting;
     shared->started = true;
     m_shared = shared;
-    threadStarted();
-    std::thread([shared, retries] {
+    streamStarted();
+    std::thread([shared, retries]() mutable {
         shared->run(retries);
+        shared.reset();  // the thread's hold on the slot's pictures goes before the heap is trimmed
         threadEnded();
     }).detach();
 }
@@ -218,13 +227,16 @@ void StreamClient::start(StreamRetries retries) {
 // Only tells the thread: every blocking call it makes checks the flag, so it lets go of the
 // connection within moments, and a window closing many players at once waits for none of them.
 void StreamClient::stop() {
-    std::lock_guard lock(m_shared->mutex);
-    if (!m_shared->started || m_shared->stopping) return;
-    m_shared->stopping = true;
-    m_shared->status.state = StreamState::Failed;
-    m_shared->status.error = "stopped";
-    m_shared->status.fps = 0;
-    m_shared->changed.notify_all();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->started || m_shared->stopping) return;
+        m_shared->stopping = true;
+        m_shared->status.state = StreamState::Failed;
+        m_shared->status.error = "stopped";
+        m_shared->status.fps = 0;
+        m_shared->changed.notify_all();
+    }
+    streamStopped();
 }
 
 StreamStatus StreamClient::status() const {

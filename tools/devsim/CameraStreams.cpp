@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -26,6 +25,7 @@ constexpr const char* kClipSource = "clip";
 constexpr const char* kClipFeed = "devsim-clip-feed";
 constexpr const char* kPayloader = "pay0";
 constexpr const char* kEncoder = "enc";
+constexpr const char* kJoinLate = "devsim-join-late";
 constexpr const char* kClipCaps = "video/x-h264,stream-format=byte-stream,alignment=au";
 // a sender this far behind its clock starts the clock again instead of bursting
 constexpr auto kResyncBehind = std::chrono::seconds(1);
@@ -350,9 +350,9 @@ void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, CameraStreams
         if (auto* feed = static_cast<ClipFeed*>(g_object_get_data(G_OBJECT(src), kClipFeed)))
             playClip(GST_APP_SRC(src), feed);
         gst_object_unref(src);
-    } else if (GstElement* pay = self->m_config.keyFrameSeconds > 0
-                                     ? nullptr
-                                     : gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader)) {
+    } else if (self->m_config.keyFrameSeconds > 0) {
+        // its first key frame comes when the camera's cycle brings it (onJoinLate)
+    } else if (GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader)) {
         gst_element_send_event(pay, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
         gst_object_unref(pay);
     }
@@ -364,35 +364,70 @@ void CameraStreams::onClosed(GstRTSPClient*, Connection* c) {
     --c->camera->m_connections;  // the last this connection's thread touches of the camera
 }
 
-// Like a camera whose encoder ran long before the client came: the key frames this client's
-// pipeline makes at its start (the encoder's first, and one more as the pipeline starts playing)
-// are never sent, so the client gets packets it cannot decode until the encoder's next key
-// frame, key_frame_seconds after it began.
+// Like a camera whose encoder ran long before the client came, its last key frame just before
+// the client's DESCRIBE: the key frames this client's pipeline makes in its first
+// key_frame_seconds (the encoder's first, and more as the pipeline starts) are never sent, so
+// the client gets packets it cannot decode until the key frame asked for then.
+struct CameraStreams::JoinLate {
+    std::atomic<bool> released{false};
+};
+
 void CameraStreams::onJoinLate(GstRTSPMediaFactory*, GstRTSPMedia* media, CameraStreams* self) {
     GstElement* bin = gst_rtsp_media_get_element(media);
     GstElement* encoder = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kEncoder);
-    gst_object_unref(bin);
-    if (!encoder) return;
-    struct Joined {
-        std::chrono::steady_clock::duration cycle;
-        std::optional<Clock::time_point> start;
-    };
-    auto* joined = new Joined{std::chrono::seconds(self->m_config.keyFrameSeconds), std::nullopt};
+    if (!encoder) {
+        gst_object_unref(bin);
+        return;
+    }
+    auto joined = std::make_shared<JoinLate>();
+    g_object_set_data_full(G_OBJECT(encoder), kJoinLate, new std::shared_ptr<JoinLate>(joined),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<JoinLate>*>(p); });
     GstPad* out = gst_element_get_static_pad(encoder, "src");
     gst_pad_add_probe(
         out, GST_PAD_PROBE_TYPE_BUFFER,
         +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
-            auto* joined = static_cast<Joined*>(data);
-            const auto now = Clock::now();
-            if (!joined->start) joined->start = now;
-            // half a cycle in, the start's key frames are past and the next one is still to come
-            if (now - *joined->start > joined->cycle / 2) return GST_PAD_PROBE_REMOVE;
+            if ((*static_cast<std::shared_ptr<JoinLate>*>(data))->released) return GST_PAD_PROBE_REMOVE;
             const bool key = !GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT);
             return key ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
         },
-        joined, [](gpointer data) { delete static_cast<Joined*>(data); });
+        new std::shared_ptr<JoinLate>(joined), [](gpointer p) { delete static_cast<std::shared_ptr<JoinLate>*>(p); });
     gst_object_unref(out);
     gst_object_unref(encoder);
+    self->releaseKeyFrameLater(bin);
+    gst_object_unref(bin);
+}
+
+// key_frame_seconds from now: the next key frame is let through and asked for at once.
+void CameraStreams::releaseKeyFrameLater(GstElement* bin) {
+    GstElement* encoder = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kEncoder);
+    GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader);
+    auto* joined = encoder ? static_cast<std::shared_ptr<JoinLate>*>(g_object_get_data(G_OBJECT(encoder), kJoinLate))
+                           : nullptr;
+    if (encoder) gst_object_unref(encoder);
+    if (!joined || !pay) {
+        if (pay) gst_object_unref(pay);
+        return;
+    }
+    struct Release {
+        GstElement* pay;
+        std::shared_ptr<JoinLate> joined;
+    };
+    GSource* t = g_timeout_source_new(static_cast<guint>(m_config.keyFrameSeconds * 1000));
+    g_source_set_callback(t, G_SOURCE_FUNC(+[](gpointer p) -> gboolean {
+                              auto* release = static_cast<Release*>(p);
+                              release->joined->released = true;
+                              gst_element_send_event(release->pay, gst_video_event_new_upstream_force_key_unit(
+                                                                       GST_CLOCK_TIME_NONE, TRUE, 0));
+                              return G_SOURCE_REMOVE;
+                          }),
+                          new Release{pay, *joined}, [](gpointer p) {
+                              auto* release = static_cast<Release*>(p);
+                              gst_object_unref(release->pay);
+                              delete release;
+                          });
+    g_source_attach(t, m_context);
+    std::lock_guard lock(m_timersMutex);
+    m_timers.push_back(t);
 }
 
 bool CameraStreams::idle() const { return m_connections == 0; }

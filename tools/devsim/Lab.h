@@ -29,8 +29,9 @@
 // in a loop at fps, each client from its first frame; "journal_frames"
 // journals each clip frame as sent (proto "rtsp_frame", from = the path, bytes
 // = the frame's index in the clip, decimal). "key_frame_seconds" N > 0 puts
-// the drawn picture's key frames N s apart with none on PLAY, so a client
-// joins between two (a camera with a long key-frame interval); "udp_only"
+// the drawn picture's key frames N s apart and a client's first one N s after
+// its PLAY, packets it cannot decode before (a camera with a long key-frame
+// interval, joined just after a key frame); "udp_only"
 // offers RTP over UDP only and refuses a SETUP for TCP (461). Faults: "refuse": nothing listens
 // (connection refused); "silent": connections are accepted and never answered;
 // "stop_after_ms": that long after the first PLAY every connection is dropped
