@@ -21,25 +21,14 @@ using namespace videotest;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kFirstPlayer = 3000;
 // devmgr's waits short; its stream limits real (open 5 s, first picture 12 s) where a test needs
 // them, else scaled to 2 s and 4.8 s
 constexpr double kWaits = 0.02, kRealTimeouts = 1.0, kTimeouts = 0.4;
 
-LabDevice StreamingCamera(int channels, json rtsp) {
-    LabDevice camera = Camera(channels);
-    camera.rtsp = std::move(rtsp);
-    return camera;
-}
-
-json stream(SettingsLab& lab, int player) { return lab.state(kFirstPlayer + player).at("stream"); }
-bool playing(const json& s) { return !s.is_null() && s.at("state") == "playing"; }
-
+json stream(SettingsLab& lab, int player) { return PlayerStream(lab, player); }
+bool playing(const json& s) { return IsPlaying(s); }
 testsupport::ProcessResult snapshot(const std::vector<std::string>& args, double timeoutScale = kTimeouts) {
-    std::vector<std::string> argv = {testsupport::BinPath("devmgr"), "snapshot"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--timing-scale", std::to_string(kWaits), "--timeout-scale", std::to_string(timeoutScale)});
-    return testsupport::RunProcess(argv, {}, std::chrono::seconds(30));
+    return Snapshot(args, kWaits, timeoutScale);
 }
 
 // A field of /proc/PID/status in kB.
@@ -171,7 +160,7 @@ TEST(CameraVariety, APasswordInTheTemplateIsNeverShownNorReportedNorLogged) {
     }
     EXPECT_EQ(failed.at("url"), "rtsp://admin:***@" + ip + ":1/ch1");
     EXPECT_EQ(failed.at("error"), "connection refused");
-    for (int p = 0; p < 2; ++p) EXPECT_EQ(lab.state(kFirstPlayer + p).dump().find("s3cret"), std::string::npos);
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(PlayerStream(lab, p).dump().find("s3cret"), std::string::npos);
     CloseVideo(lab);
     EXPECT_EQ(LogCount(lab, "s3cret"), 0);
 }
