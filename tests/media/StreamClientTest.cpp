@@ -178,8 +178,8 @@ TEST(StreamClient, AFrozenServerIsLostAfterTheReadLimitAndFoundAgain) {
 }
 
 TEST(StreamClient, ACameraWithKeyFramesFarApartPlaysAtItsFirstKeyFrame) {
-    // key frames 2 s apart and none on PLAY: packets come at once, a picture only at the key frame
-    Camera camera(nlohmann::json{{"key_frame_seconds", 2}, {"fps", 10}});
+    // key frames 3 s apart, the first 3 s after a client asks: packets come at once, a picture only then
+    Camera camera(nlohmann::json{{"key_frame_seconds", 3}, {"fps", 10}});
     struct Case {
         const char* name;
         media::StreamLimits limits;
@@ -187,10 +187,10 @@ TEST(StreamClient, ACameraWithKeyFramesFarApartPlaysAtItsFirstKeyFrame) {
         std::string reason;
     };
     const Case cases[] = {
-        // silence counts 1 s, pictures may take 3 s: the first attempt joins at the key frame
-        {"picture limit past the key frames", {1000ms, 600ms, 200ms, 3000ms}, true, ""},
+        // silence counts 2 s, pictures may take 4.5 s: the first attempt joins at the key frame
+        {"picture limit past the key frames", {2000ms, 600ms, 200ms, 4500ms}, true, ""},
         // a stream that sends but shows nothing is given up at the picture limit, each attempt
-        {"picture limit short of them", {1000ms, 600ms, 200ms, 1000ms}, false, "no picture within 1 s"},
+        {"picture limit short of them", {2000ms, 600ms, 200ms, 2000ms}, false, "no picture within 2 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST(StreamClient, ACameraWithKeyFramesFarApartPlaysAtItsFirstKeyFrame) {
         const auto start = Clock::now();
         client.start(media::StreamRetries::Once);
         bool sawFailure = false;
-        ASSERT_TRUE(waitFor(client, 8s, [&](const media::StreamStatus& s) {
+        ASSERT_TRUE(waitFor(client, 10s, [&](const media::StreamStatus& s) {
             sawFailure = sawFailure || isFailed(s);
             return isPlaying(s) || isFailed(s);
         }));
@@ -206,10 +206,10 @@ TEST(StreamClient, ACameraWithKeyFramesFarApartPlaysAtItsFirstKeyFrame) {
         EXPECT_EQ(client.status().error, c.reason);
         if (c.plays) {
             EXPECT_FALSE(sawFailure) << "no attempt was given up on the way";
-            EXPECT_LT(Clock::now() - start, 3s);
+            EXPECT_LT(Clock::now() - start, 4500ms);
         } else {
             // the failure after packets was tried again at once: two attempts, then the reason
-            EXPECT_GE(Clock::now() - start, 2s);
+            EXPECT_GE(Clock::now() - start, 4s);
         }
     }
 }

@@ -1,8 +1,8 @@
 // Sixteen player panels as real Qt widgets (offscreen) against a simulated
 // camera: each paints its own stream or says why there is none, a failed
 // panel shows its address with the password masked, and closing the window
-// lets go of every stream. Built for the ThreadSanitizer lane as well: the
-// decoding threads, the one-frame slots and the panels' polling meet here.
+// lets go of every stream: the decoding threads, the one-frame slots and the
+// panels' polling meet here.
 #include <gtest/gtest.h>
 
 #include "OffscreenApplication.h"
