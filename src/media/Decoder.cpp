@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "media/DecoderApi.h"
+#include "media/StreamAddress.h"
 #include "platform/ProgramParts.h"
 
 namespace media {
@@ -39,14 +40,15 @@ const LoadedDecoder& decoder() {
 class UnavailableStream final : public VideoStream {
 public:
     UnavailableStream(std::string url, std::string error) {
-        m_status.url = std::move(url);
+        m_status.url = StreamAddress::masked(url);
         m_status.state = StreamState::Failed;
         m_status.error = std::move(error);
     }
-    void start() override {}
+    void start(StreamRetries) override {}
     void stop() override {}
     StreamStatus status() const override { return m_status; }
     std::shared_ptr<const Frame> newestFrame() const override { return nullptr; }
+    std::shared_ptr<const Frame> newestFrame(int, int) const override { return nullptr; }
     std::shared_ptr<const Frame> waitForFrame(std::uint64_t, std::chrono::milliseconds) const override { return nullptr; }
 
 private:

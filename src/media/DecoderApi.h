@@ -11,7 +11,7 @@
 
 namespace media {
 
-inline constexpr int kDecoderApiVersion = 1;
+inline constexpr int kDecoderApiVersion = 2;
 // In a folder of its own: a shared object right in /usr/lib/devmgr would have the
 // package run ldconfig for a library no other program links.
 inline constexpr const char* kDecoderModule = "modules/devmgr-decoder.so";

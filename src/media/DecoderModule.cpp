@@ -10,10 +10,13 @@ namespace {
 class DecodedStream final : public VideoStream {
 public:
     DecodedStream(const std::string& url, const StreamLimits& limits) : m_client(url, limits) {}
-    void start() override { m_client.start(); }
+    void start(StreamRetries retries) override { m_client.start(retries); }
     void stop() override { m_client.stop(); }
     StreamStatus status() const override { return m_client.status(); }
     std::shared_ptr<const Frame> newestFrame() const override { return m_client.newestFrame(); }
+    std::shared_ptr<const Frame> newestFrame(int width, int height) const override {
+        return m_client.newestFrame(width, height);
+    }
     std::shared_ptr<const Frame> waitForFrame(std::uint64_t after, std::chrono::milliseconds timeout) const override {
         return m_client.waitForFrame(after, timeout);
     }

@@ -1,5 +1,7 @@
 #include "media/FrameSlot.h"
 
+#include <algorithm>
+
 #include "media/AvFree.h"
 
 namespace media {
@@ -15,6 +17,14 @@ AVPixelFormat withoutFullRange(AVPixelFormat format, bool& fullRange) {
     case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
     default: fullRange = false; return format;
     }
+}
+
+// The picture's size scaled down to fit within the box (never up); the picture's own without a box.
+void fitWithin(int& width, int& height, int boxWidth, int boxHeight) {
+    if (boxWidth <= 0 || boxHeight <= 0 || (width <= boxWidth && height <= boxHeight)) return;
+    const double scale = std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
+    width = std::max(1, static_cast<int>(width * scale + 0.5));
+    height = std::max(1, static_cast<int>(height * scale + 0.5));
 }
 
 }  // namespace
@@ -37,10 +47,18 @@ void FrameSlot::put(const AVFrame* frame, std::uint64_t number, std::chrono::ste
     m_arrived.notify_all();
 }
 
-std::shared_ptr<const Frame> FrameSlot::newest() const { return waitNewer(0, std::chrono::milliseconds(0)); }
+std::shared_ptr<const Frame> FrameSlot::newest(int width, int height) const {
+    return take(0, std::chrono::milliseconds(0), width, height);
+}
 
 std::shared_ptr<const Frame> FrameSlot::waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const {
+    return take(after, timeout, 0, 0);
+}
+
+std::shared_ptr<const Frame> FrameSlot::take(std::uint64_t after, std::chrono::milliseconds timeout, int width,
+                                             int height) const {
     FramePtr picture;
+    int outWidth = 0, outHeight = 0;
     std::uint64_t number = 0;
     std::chrono::steady_clock::time_point decodedAt;
     {
@@ -48,24 +66,33 @@ std::shared_ptr<const Frame> FrameSlot::waitNewer(std::uint64_t after, std::chro
         if (!m_arrived.wait_for(lock, timeout, [&] { return m_number > after; })) return nullptr;
         number = m_number;
         decodedAt = m_decodedAt;
+        outWidth = m_picture->width;
+        outHeight = m_picture->height;
+        fitWithin(outWidth, outHeight, width, height);
         {
             std::lock_guard convertLock(m_convertMutex);
-            if (m_converted && m_converted->number == number) return m_converted;
+            if (m_converted && m_converted->number == number && m_converted->width == outWidth &&
+                m_converted->height == outHeight)
+                return m_converted;
         }
         picture.reset(av_frame_clone(m_picture));
     }
     if (!picture) return nullptr;
-    return convert(picture.get(), number, decodedAt);
+    return convert(picture.get(), number, decodedAt, outWidth, outHeight);
 }
 
 std::shared_ptr<const Frame> FrameSlot::convert(AVFrame* picture, std::uint64_t number,
-                                                std::chrono::steady_clock::time_point decodedAt) const {
+                                                std::chrono::steady_clock::time_point decodedAt, int width,
+                                                int height) const {
     std::lock_guard lock(m_convertMutex);
-    if (m_converted && m_converted->number >= number) return m_converted;
+    if (m_converted && m_converted->number >= number && m_converted->width == width && m_converted->height == height)
+        return m_converted;
     bool fullRange = false;
     const AVPixelFormat source = withoutFullRange(static_cast<AVPixelFormat>(picture->format), fullRange);
-    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height, source, picture->width,
-                                    picture->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    // at its own size a picture is only converted; made smaller, it is filtered rather than sampled
+    const int method = width == picture->width && height == picture->height ? SWS_POINT : SWS_FAST_BILINEAR;
+    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height, source, width, height,
+                                    AV_PIX_FMT_BGRA, method, nullptr, nullptr, nullptr);
     if (m_scaler == nullptr) return nullptr;
     if (fullRange) {
         int* inTable = nullptr;
@@ -76,9 +103,9 @@ std::shared_ptr<const Frame> FrameSlot::convert(AVFrame* picture, std::uint64_t 
         sws_setColorspaceDetails(m_scaler, inTable, 1, outTable, outRange, brightness, contrast, saturation);
     }
     auto frame = std::make_shared<Frame>();
-    frame->width = picture->width;
-    frame->height = picture->height;
-    frame->stride = picture->width * 4;
+    frame->width = width;
+    frame->height = height;
+    frame->stride = width * 4;
     frame->pixels.resize(static_cast<std::size_t>(frame->stride) * static_cast<std::size_t>(frame->height));
     frame->number = number;
     frame->decodedAt = decodedAt;

@@ -25,12 +25,15 @@ public:
     // The decoding thread's side: replaces the held picture (the frame is referenced, not copied).
     void put(const AVFrame* frame, std::uint64_t number, std::chrono::steady_clock::time_point decodedAt);
 
-    std::shared_ptr<const Frame> newest() const;
+    // width x height > 0: converted at most at the size that fits within them, aspect kept.
+    std::shared_ptr<const Frame> newest(int width = 0, int height = 0) const;
     std::shared_ptr<const Frame> waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const;
 
 private:
+    std::shared_ptr<const Frame> take(std::uint64_t after, std::chrono::milliseconds timeout, int width,
+                                      int height) const;
     std::shared_ptr<const Frame> convert(AVFrame* picture, std::uint64_t number,
-                                         std::chrono::steady_clock::time_point decodedAt) const;
+                                         std::chrono::steady_clock::time_point decodedAt, int width, int height) const;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;

@@ -1,14 +1,28 @@
 #include "media/StreamAddress.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "platform/ProfileFile.h"
 #include "platform/SettingsFile.h"
 
 namespace media {
 namespace {
 
+constexpr const char* kTransportParam = "transport";
+
 void replaceAll(std::string& text, const std::string& name, const std::string& value) {
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
         text.replace(at, name.size(), value);
+}
+
+bool hasTransport(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return false;
+    std::istringstream params(url.substr(query + 1));
+    for (std::string param; std::getline(params, param, '&');)
+        if (param.rfind(std::string(kTransportParam) + "=", 0) == 0) return true;
+    return false;
 }
 
 }  // namespace
@@ -16,10 +30,17 @@ void replaceAll(std::string& text, const std::string& name, const std::string& v
 std::string StreamAddress::settingsPath() { return platform::UserSettingsPath(); }
 
 std::string StreamAddress::chooseTemplate(const std::string& option) {
-    if (!option.empty()) return option;
-    auto fromFile = platform::ProfileFile::Load(settingsPath()).get(kSettingsSection, kSettingsKey);
-    if (fromFile && !fromFile->empty()) return *fromFile;
-    return kDefaultTemplate;
+    const auto settings = platform::ProfileFile::Load(settingsPath());
+    std::string chosen = kDefaultTemplate;
+    auto fromFile = settings.get(kSettingsSection, kSettingsKey);
+    if (!option.empty())
+        chosen = option;
+    else if (fromFile && !fromFile->empty())
+        chosen = *fromFile;
+    auto transport = settings.get(kSettingsSection, kTransportKey);
+    if (transport && !transport->empty() && isRtsp(chosen) && !hasTransport(chosen))
+        chosen += (chosen.find('?') == std::string::npos ? "?" : "&") + std::string(kTransportParam) + "=" + *transport;
+    return chosen;
 }
 
 std::string StreamAddress::expand(const std::string& urlTemplate, const std::string& ip, int channel) {

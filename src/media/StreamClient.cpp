@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "media/FrameSlot.h"
+#include "media/LibraryErrors.h"
+#include "media/StreamAddress.h"
 #include "media/StreamSession.h"
 
 extern "C" {
@@ -26,12 +28,22 @@ constexpr std::chrono::milliseconds kExitWait{500};
 // The span over which frames per second are counted.
 constexpr std::chrono::milliseconds kRateWindow{1000};
 
+// glibc's own thresholds, put back when no stream decodes.
+constexpr int kDefaultMmapThreshold = 128 << 10;
+constexpr int kDefaultTrimThreshold = 128 << 10;
+// While streams decode: picture buffers of half a megabyte and more are taken and given back
+// all the time. Kept in the heap rather than mapped and unmapped each time, they are not faulted
+// in afresh for every frame, nor for every stream a window opens (sixteen at once).
+constexpr int kDecodingMmapThreshold = 32 << 20;
+constexpr int kDecodingTrimThreshold = 256 << 20;
+
 // Decoding threads still running, so that the program's exit lets them close their connections
-// instead of tearing the libraries down under them.
+// instead of tearing the libraries down under them; and the streams started and not yet stopped.
 struct RunningThreads {
     std::mutex mutex;
     std::condition_variable done;
     int count = 0;
+    int wanted = 0;
 };
 
 RunningThreads& runningThreads() {
@@ -45,17 +57,40 @@ void waitForRunningThreads() {
     threads.done.wait_for(lock, kExitWait, [&] { return threads.count == 0; });
 }
 
+// The heap keeps freed picture buffers only while some stream is wanted: the first start raises
+// the thresholds and the last stop puts them back, before the decoding threads free their
+// buffers, so that each thread's heap shrinks as they go; the last thread to end hands what is
+// left free to the system.
+void streamStarted() {
+    auto& threads = runningThreads();
+    std::lock_guard lock(threads.mutex);
+    ++threads.count;
+    if (threads.wanted++ > 0) return;
+    mallopt(M_MMAP_THRESHOLD, kDecodingMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDecodingTrimThreshold);
+}
+
+void streamStopped() {
+    auto& threads = runningThreads();
+    std::lock_guard lock(threads.mutex);
+    if (--threads.wanted > 0) return;
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+}
+
+void threadEnded() {
+    auto& threads = runningThreads();
+    std::lock_guard lock(threads.mutex);
+    if (--threads.count == 0 && threads.wanted == 0) malloc_trim(0);
+    threads.done.notify_all();
+}
+
 void prepareLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         // The reasons reach the user as states; the libraries' own chatter would only clutter standard error.
-        av_log_set_level(AV_LOG_QUIET);
+        LibraryErrors::install();
         avformat_network_init();
-        // Decoders take and give back picture buffers of half a megabyte and more all the time.
-        // Kept in the heap rather than mapped and unmapped each time, they are not faulted in
-        // afresh for every frame, nor for every stream a window opens (sixteen at once).
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
         std::atexit(waitForRunningThreads);
     });
 }
@@ -65,7 +100,7 @@ void prepareLibraries() {
 struct StreamClient::Shared {
     Shared(std::string url, StreamLimits limits) : url(std::move(url)), limits(limits) {}
 
-    void run();
+    void run(StreamRetries retries);
     void setState(StreamState state, std::string error);
     void frameDecoded(const AVFrame& frame, Clock::time_point decodedAt);
 
@@ -118,16 +153,32 @@ void StreamClient::Shared::frameDecoded(const AVFrame& frame, Clock::time_point 
     }
 }
 
-void StreamClient::Shared::run() {
+void StreamClient::Shared::run(StreamRetries retries) {
+    bool mayRetryAtOnce = true;
+    setState(StreamState::Connecting, {});
     while (!stopping) {
-        setState(StreamState::Connecting, {});
+        const auto attemptStart = Clock::now();
         StreamSession session(url, limits, stopping);
         std::string reason = session.run(
             [this](const AVFrame& frame, Clock::time_point decodedAt) { frameDecoded(frame, decodedAt); });
         if (stopping) break;
+        // A stream that sent packets is there: waiting before the next attempt would only let a
+        // camera's key-frame cycle pass again. Not twice within a retry's wait, so that a server
+        // that sends a little and hangs up is not asked again and again without a pause.
+        if (retries == StreamRetries::UntilStopped && Clock::now() - attemptStart > limits.retry) mayRetryAtOnce = true;
+        if (session.packetsArrived() && mayRetryAtOnce) {
+            mayRetryAtOnce = false;
+            // connecting again, and why
+            setState(StreamState::Connecting, std::move(reason));
+            continue;
+        }
         setState(StreamState::Failed, std::move(reason));
+        if (retries == StreamRetries::Once) return;
         std::unique_lock lock(mutex);
         changed.wait_for(lock, limits.retry, [this] { return stopping.load(); });
+        lock.unlock();
+        mayRetryAtOnce = true;
+        setState(StreamState::Connecting, {});
     }
     std::lock_guard lock(mutex);
     status.state = StreamState::Failed;
@@ -137,14 +188,14 @@ void StreamClient::Shared::run() {
 
 StreamClient::StreamClient(std::string url, StreamLimits limits)
     : m_url(std::move(url)), m_limits(limits), m_shared(std::make_shared<Shared>(m_url, m_limits)) {
-    m_shared->status.url = m_url;
+    m_shared->status.url = StreamAddress::masked(m_url);
     m_shared->status.state = StreamState::Failed;
     m_shared->status.error = "not started";
 }
 
 StreamClient::~StreamClient() { stop(); }
 
-void StreamClient::start() {
+void StreamClient::start(StreamRetries retries) {
     {
         std::lock_guard lock(m_shared->mutex);
         if (m_shared->started && !m_shared->stopping) return;  // already running
@@ -152,33 +203,31 @@ void StreamClient::start() {
     prepareLibraries();
     // A fresh state for each run: a thread left finishing an earlier run keeps its own.
     auto shared = std::make_shared<Shared>(m_url, m_limits);
-    shared->status.url = m_url;
+    shared->status.url = StreamAddress::masked(m_url);
     shared->status.state = StreamState::Connecting;
     shared->started = true;
     m_shared = shared;
-    {
-        std::lock_guard lock(runningThreads().mutex);
-        ++runningThreads().count;
-    }
-    std::thread([shared] {
-        shared->run();
-        auto& threads = runningThreads();
-        std::lock_guard lock(threads.mutex);
-        --threads.count;
-        threads.done.notify_all();
+    streamStarted();
+    std::thread([shared, retries]() mutable {
+        shared->run(retries);
+        shared.reset();  // the thread's hold on the slot's pictures goes before the heap is trimmed
+        threadEnded();
     }).detach();
 }
 
 // Only tells the thread: every blocking call it makes checks the flag, so it lets go of the
 // connection within moments, and a window closing many players at once waits for none of them.
 void StreamClient::stop() {
-    std::lock_guard lock(m_shared->mutex);
-    if (!m_shared->started || m_shared->stopping) return;
-    m_shared->stopping = true;
-    m_shared->status.state = StreamState::Failed;
-    m_shared->status.error = "stopped";
-    m_shared->status.fps = 0;
-    m_shared->changed.notify_all();
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->started || m_shared->stopping) return;
+        m_shared->stopping = true;
+        m_shared->status.state = StreamState::Failed;
+        m_shared->status.error = "stopped";
+        m_shared->status.fps = 0;
+        m_shared->changed.notify_all();
+    }
+    streamStopped();
 }
 
 StreamStatus StreamClient::status() const {
@@ -187,6 +236,10 @@ StreamStatus StreamClient::status() const {
 }
 
 std::shared_ptr<const Frame> StreamClient::newestFrame() const { return m_shared->slot.newest(); }
+
+std::shared_ptr<const Frame> StreamClient::newestFrame(int width, int height) const {
+    return m_shared->slot.newest(width, height);
+}
 
 std::shared_ptr<const Frame> StreamClient::waitForFrame(std::uint64_t after, std::chrono::milliseconds timeout) const {
     return m_shared->slot.waitNewer(after, timeout);

@@ -24,13 +24,13 @@ inline const char* stateName(StreamState state) {
 }
 
 struct StreamStatus {
-    std::string url;
+    std::string url;  // as shown: its password masked
     StreamState state = StreamState::Connecting;
     std::uint64_t frames = 0;  // decoded since start, over all reconnects
     double fps = 0;            // decoded per second, recent
     int width = 0;
     int height = 0;
-    std::string error;  // why there is no video; empty while it plays
+    std::string error;  // why there is no video (connecting again: why the last attempt ended); empty while it plays
 };
 
 struct Frame {
@@ -43,10 +43,15 @@ struct Frame {
 };
 
 struct StreamLimits {
-    std::chrono::milliseconds open{5000};   // from connecting to the first frame
-    std::chrono::milliseconds read{5000};   // without a frame, the stream is lost
-    std::chrono::milliseconds retry{5000};  // from a failure to the next attempt
+    std::chrono::milliseconds open{5000};      // without any packet, from connecting to the first frame
+    std::chrono::milliseconds read{5000};      // without a frame, the stream is lost
+    std::chrono::milliseconds retry{5000};     // from a failure to the next attempt
+    std::chrono::milliseconds picture{12000};  // while packets arrive, to the first decodable picture
 };
+
+// Whether a failed stream is tried again until stopped, or ends after one
+// attempt (and the immediate second one a failure after packets gets).
+enum class StreamRetries { UntilStopped, Once };
 
 class StreamClient {
 public:
@@ -55,14 +60,16 @@ public:
     StreamClient(const StreamClient&) = delete;
     StreamClient& operator=(const StreamClient&) = delete;
 
-    // Starts decoding (again); a started client retries a failed stream until stopped.
-    void start();
+    // Starts decoding (again); a started client retries a failed stream until stopped, or once.
+    void start(StreamRetries retries = StreamRetries::UntilStopped);
     // Returns at once whatever the server does; the decoding thread closes the connection moments later.
     void stop();
 
     StreamStatus status() const;
     // The newest frame decoded, or null before the first. One slot, overwritten.
     std::shared_ptr<const Frame> newestFrame() const;
+    // The same, converted at most at the size that fits within width x height (aspect kept).
+    std::shared_ptr<const Frame> newestFrame(int width, int height) const;
     // Waits (bounded) for a frame newer than `after`; null when none came in time.
     std::shared_ptr<const Frame> waitForFrame(std::uint64_t after, std::chrono::milliseconds timeout) const;
 

@@ -23,6 +23,7 @@ std::string StreamErrors::describe(int averror) {
     case AVERROR_HTTP_OTHER_4XX:
     case AVERROR_HTTP_SERVER_ERROR: return "the server refused the stream";
     case AVERROR_PROTOCOL_NOT_FOUND: return "unsupported address";
+    case AVERROR(EPROTONOSUPPORT): return "the server refused the transport";
     case AVERROR_DECODER_NOT_FOUND: return "unsupported video format";
     case AVERROR_EOF: return "stream ended";
     default: break;

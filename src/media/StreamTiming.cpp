@@ -6,7 +6,7 @@ namespace media {
 
 StreamLimits StreamTiming() {
     const auto& t = platform::timing();
-    return StreamLimits{t.streamOpen, t.streamLost, t.streamRetry};
+    return StreamLimits{t.streamOpen, t.streamLost, t.streamRetry, t.streamPicture};
 }
 
 }  // namespace media

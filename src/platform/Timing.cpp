@@ -21,7 +21,8 @@ Timing Timing::scaled(double waits, double timeouts) const {
                       &t.streamRetry})
         *m = scale(*m, waits);
     for (Millis* m : {&t.httpConnect, &t.uploadFileConnect, &t.uploadImageConnect, &t.httpReceive, &t.httpReply,
-                      &t.tcpConnect, &t.tcpReply, &t.tcpTransfer, &t.tcpLinger, &t.streamOpen, &t.streamLost})
+                      &t.tcpConnect, &t.tcpReply, &t.tcpTransfer, &t.tcpLinger, &t.streamOpen, &t.streamPicture,
+                      &t.streamLost})
         *m = scale(*m, timeouts);
     return t;
 }

@@ -36,7 +36,8 @@ struct Timing {
     Millis playerStop{50};
     Millis selfCheckPoll{300};
     // live video streams
-    Millis streamOpen{5000};           // from connecting to the first frame
+    Millis streamOpen{5000};           // without any packet, from connecting to the first frame
+    Millis streamPicture{12000};       // while packets arrive, to the first decodable picture (a key-frame cycle)
     Millis streamLost{5000};           // without a frame, a stream is lost
     Millis streamRetry{5000};          // from a failed stream to the next attempt
 

@@ -1,15 +1,19 @@
 // The stream client's thread against devsim's cameras: states, the one-frame
 // slot, the limits, losing and finding a stream again, and a stop that never
-// waits on the server.
+// waits on the server; cameras that differ (key frames far apart, UDP only)
+// and addresses or pictures it must refuse.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "media/StreamClient.h"
 #include "support/DevsimProcess.h"
 #include "support/LoopbackLease.h"
+#include "support/MjpegServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -19,7 +23,7 @@ using media::StreamState;
 using Clock = std::chrono::steady_clock;
 
 // Short limits, so a lost stream and its retry take a test a second, not ten.
-const media::StreamLimits kLimits{2000ms, 600ms, 200ms};
+const media::StreamLimits kLimits{2000ms, 600ms, 200ms, 4000ms};
 
 class Camera {
 public:
@@ -161,14 +165,144 @@ TEST(StreamClient, AFrozenServerIsLostAfterTheReadLimitAndFoundAgain) {
     // the server's process halts: its connections stay open and send nothing
     camera.signal(SIGSTOP);
     const auto frozenAt = Clock::now();
-    const bool lost = waitFor(client, 3s, isFailed);
+    const bool lost = waitFor(client, 3s, [](const auto& s) { return !isPlaying(s); });
     const auto tookToLose = Clock::now() - frozenAt;
-    const auto reason = client.status().error;
+    const auto status = client.status();
     camera.signal(SIGCONT);
     ASSERT_TRUE(lost);
     EXPECT_GE(tookToLose, kLimits.read - 100ms);
-    EXPECT_EQ(reason, "no frame for 600 ms (stream lost)");
+    // the stream had sent packets: it is tried again at once, saying why
+    EXPECT_EQ(status.state, StreamState::Connecting);
+    EXPECT_EQ(status.error, "no frame for 600 ms (stream lost)");
     ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+}
+
+TEST(StreamClient, ACameraWithKeyFramesFarApartPlaysAtItsFirstKeyFrame) {
+    // key frames 3 s apart, the first 3 s after a client asks: packets come at once, a picture only then
+    Camera camera(nlohmann::json{{"key_frame_seconds", 3}, {"fps", 10}});
+    struct Case {
+        const char* name;
+        media::StreamLimits limits;
+        bool plays;
+        std::string reason;
+    };
+    const Case cases[] = {
+        // silence counts 2 s, pictures may take 4.5 s: the first attempt joins at the key frame
+        {"picture limit past the key frames", {2000ms, 600ms, 200ms, 4500ms}, true, ""},
+        // a stream that sends but shows nothing is given up at the picture limit, each attempt
+        {"picture limit short of them", {2000ms, 600ms, 200ms, 2000ms}, false, "no picture within 2 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamClient client(camera.url(), c.limits);
+        const auto start = Clock::now();
+        client.start(media::StreamRetries::Once);
+        bool sawFailure = false;
+        ASSERT_TRUE(waitFor(client, 10s, [&](const media::StreamStatus& s) {
+            sawFailure = sawFailure || isFailed(s);
+            return isPlaying(s) || isFailed(s);
+        }));
+        EXPECT_EQ(isPlaying(client.status()), c.plays) << client.status().error;
+        EXPECT_EQ(client.status().error, c.reason);
+        if (c.plays) {
+            EXPECT_FALSE(sawFailure) << "no attempt was given up on the way";
+            EXPECT_LT(Clock::now() - start, 4500ms);
+        } else {
+            // the failure after packets was tried again at once: two attempts, then the reason
+            EXPECT_GE(Clock::now() - start, 4s);
+        }
+    }
+}
+
+TEST(StreamClient, AServerOfferingOnlyUdpPlaysUnlessTcpIsForced) {
+    Camera udpOnly(nlohmann::json{{"udp_only", true}});
+    Camera both;
+    struct Case {
+        std::string url;
+        bool plays;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {udpOnly.url(), true, ""},
+        {udpOnly.url() + "?transport=udp", true, ""},
+        {udpOnly.url() + "?transport=tcp", false, "the server refused the stream (461 Unsupported transport)"},
+        {both.url("ch1?transport=udp"), true, ""},
+        {both.url("ch1?transport=quic"), false, "unknown transport in the address (tcp or udp)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        StreamClient client(c.url, kLimits);
+        client.start(media::StreamRetries::Once);
+        ASSERT_TRUE(waitFor(client, 5s, [](const auto& s) { return isPlaying(s) || isFailed(s); }));
+        EXPECT_EQ(isPlaying(client.status()), c.plays);
+        EXPECT_EQ(client.status().error, c.reason);
+        if (c.plays) {
+            EXPECT_NE(client.waitForFrame(0, 2s), nullptr);
+        }
+    }
+}
+
+TEST(StreamClient, OnlyNetworkAddressesAreOpenedAndPasswordsAreNeverShown) {
+    testsupport::TempDir dir;
+    // a file a careless template would open: the client must not decode it
+    const std::string local = dir.file("clip.mjpg");
+    {
+        const auto picture = testsupport::GreyJpeg(16, 16);
+        std::ofstream(local, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), picture.size());
+    }
+    struct Case {
+        std::string url;
+        std::string shown;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {local, local, "not a network stream address"},
+        {"file://" + local, "file://" + local, "not a network stream address"},
+        {"127.0.0.1", "127.0.0.1", "not a network stream address"},
+        {"rtsp://admin:secret@127.0.0.1:1/ch0", "rtsp://admin:***@127.0.0.1:1/ch0", "connection refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        StreamClient client(c.url, kLimits);
+        EXPECT_EQ(client.status().url, c.shown);
+        client.start(media::StreamRetries::Once);
+        EXPECT_EQ(client.status().url, c.shown);
+        ASSERT_TRUE(waitFor(client, 3s, isFailed));
+        EXPECT_EQ(client.status().error, c.reason);
+        EXPECT_EQ(client.newestFrame(), nullptr);
+    }
+}
+
+TEST(StreamClient, APictureLargerThanTheLimitsIsRefusedBeforeItsBufferIsMade) {
+    struct Case {
+        int width, height;
+        std::string reason;  // empty: plays
+    };
+    const Case cases[] = {
+        {16, 16, ""},  // the same picture at a size it holds: it plays, so the fixture is sound
+        {16000, 16000, "picture too large (16000×16000)"},
+        {8200, 16, "picture too large (8200×16)"},  // a side past 8192, few pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        testsupport::MjpegServer server(testsupport::GreyJpeg(c.width, c.height));
+        StreamClient client(server.url(), kLimits);
+        client.start(media::StreamRetries::Once);
+        ASSERT_TRUE(waitFor(client, 5s, [](const auto& s) { return isPlaying(s) || isFailed(s); }))
+            << media::stateName(client.status().state) << " " << client.status().error << " " << client.status().frames;
+        EXPECT_EQ(client.status().error, c.reason);
+        if (c.reason.empty()) {
+            auto frame = client.waitForFrame(0, 2s);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->width, 16);
+            // a reader that paints it small gets it small
+            auto small = client.newestFrame(8, 4);
+            ASSERT_NE(small, nullptr);
+            EXPECT_EQ(small->width, 4);
+            EXPECT_EQ(small->height, 4);
+            EXPECT_EQ(small->pixels.size(), 4u * 4 * 4);
+        }
+    }
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ OpResult AutomationSession::openerReply() {
     return readReply(seq, false, "the op that opened a dialog");
 }
 
+int AutomationSession::pid() const { return m_process->pid(); }
+
 nlohmann::json AutomationSession::state(int id) {
     auto r = send({{"op", "state"}, {"id", id}});
     if (!r.reply.value("ok", false)) throw std::runtime_error("state failed: " + r.reply.dump());

@@ -46,7 +46,7 @@ public:
     nlohmann::json state(int id);
     int exitCode(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     const TempDir& dir() const { return m_dir; }
-    int pid() const { return m_process->pid(); }
+    int pid() const;
 
 private:
     // Sends op with the next seq; returns that seq.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,8 +101,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     ::close(errPipe[0]);
     if (outOpen || errOpen) ::kill(pid, SIGKILL);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     result.exitCode = (outOpen || errOpen) ? -1 : exitCodeOf(status);
+    result.peakRssKb = usage.ru_maxrss;
     return result;
 }
 

@@ -13,6 +13,7 @@ struct ProcessResult {
     int exitCode = -1;  // -1: killed by a signal or timed out
     std::string out;
     std::string err;
+    long peakRssKb = 0;  // the most memory the program held at once (its peak resident set)
 };
 
 // Runs the program with stdin fed from input; kills it after timeout.

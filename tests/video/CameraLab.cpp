@@ -8,6 +8,7 @@ namespace videotest {
 namespace {
 
 constexpr int kLocalVideoButton = 1049;
+constexpr int kFirstPlayer = 3000;
 constexpr const char* kAccessKeyName = "A31C7F20_5D9E_4b21_9F6A_C07B1E3D55";
 
 // The cameras' starting settings: values whose conversions the tests check
@@ -86,6 +87,23 @@ std::vector<long long> SelfCheckPolls(const SettingsLab& lab, std::size_t camera
         if (request.rfind("GET /goform/sdcheck ", 0) == 0) out.push_back(e.at("t_us").get<long long>());
     }
     return out;
+}
+
+LabDevice StreamingCamera(int channels, json rtsp) {
+    LabDevice camera = Camera(channels);
+    camera.rtsp = std::move(rtsp);
+    return camera;
+}
+
+json PlayerStream(SettingsLab& lab, int player) { return lab.state(kFirstPlayer + player).at("stream"); }
+bool IsPlaying(const json& stream) { return !stream.is_null() && stream.at("state") == "playing"; }
+bool IsFailed(const json& stream) { return !stream.is_null() && stream.at("state") == "failed"; }
+
+testsupport::ProcessResult Snapshot(const std::vector<std::string>& args, double waits, double timeouts) {
+    std::vector<std::string> argv = {testsupport::BinPath("devmgr"), "snapshot"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"--timing-scale", std::to_string(waits), "--timeout-scale", std::to_string(timeouts)});
+    return testsupport::RunProcess(argv, {}, std::chrono::seconds(30));
 }
 
 void OpenVideo(SettingsLab& lab, std::size_t camera) {

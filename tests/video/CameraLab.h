@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/SettingsLab.h"
+#include "support/Process.h"
 
 namespace videotest {
 
@@ -39,6 +40,15 @@ std::vector<SentCommand> SentSince(const SettingsLab& lab, std::size_t camera, s
 std::vector<std::string> Names(const std::vector<SentCommand>& commands);
 // The self-check's polls of camera i, with the simulator's time of each in microseconds.
 std::vector<long long> SelfCheckPolls(const SettingsLab& lab, std::size_t camera);
+
+// A camera whose channels stream: rtsp is devsim's "rtsp" object for it.
+LabDevice StreamingCamera(int channels, json rtsp = json::object());
+// The stream object of the video window's player (0-based); null while it is stopped.
+json PlayerStream(SettingsLab& lab, int player);
+bool IsPlaying(const json& stream);
+bool IsFailed(const json& stream);
+// devmgr snapshot ARGS with devmgr's waits and its time-outs scaled apart.
+testsupport::ProcessResult Snapshot(const std::vector<std::string>& args, double waits, double timeouts);
 
 // Opens the video window of camera i; fails the test when it does not open.
 void OpenVideo(SettingsLab& lab, std::size_t camera);

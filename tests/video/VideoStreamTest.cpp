@@ -19,17 +19,10 @@ using namespace videotest;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kFirstPlayer = 3000;
 // The waits of devmgr short, its time-outs long enough for a stream to open on a loaded machine.
 constexpr double kWaits = 0.02, kTimeouts = 0.4;  // stream open and loss limits: 2 s
 
-LabDevice StreamingCamera(int channels, json rtsp = json::object()) {
-    LabDevice camera = Camera(channels);
-    camera.rtsp = std::move(rtsp);
-    return camera;
-}
-
-json stream(SettingsLab& lab, int player) { return lab.state(kFirstPlayer + player).at("stream"); }
+json stream(SettingsLab& lab, int player) { return PlayerStream(lab, player); }
 
 // Polls the players' streams until done holds for every one of them, at most limit.
 bool waitForStreams(SettingsLab& lab, int players, Clock::duration limit, const std::function<bool(const json&)>& done) {
@@ -43,8 +36,8 @@ bool waitForStreams(SettingsLab& lab, int players, Clock::duration limit, const 
     }
 }
 
-bool playing(const json& s) { return !s.is_null() && s.at("state") == "playing"; }
-bool failed(const json& s) { return !s.is_null() && s.at("state") == "failed"; }
+bool playing(const json& s) { return IsPlaying(s); }
+bool failed(const json& s) { return IsFailed(s); }
 
 // The colour most pixels have: the channel's background, whatever is drawn on it.
 QRgb backgroundOf(const QImage& image) {
@@ -64,10 +57,7 @@ bool near(QRgb found, devsim::Rgb expected) {
 }
 
 testsupport::ProcessResult snapshot(const std::vector<std::string>& args, double timeoutScale = kTimeouts) {
-    std::vector<std::string> argv = {testsupport::BinPath("devmgr"), "snapshot"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--timing-scale", std::to_string(kWaits), "--timeout-scale", std::to_string(timeoutScale)});
-    return testsupport::RunProcess(argv, {}, std::chrono::seconds(30));
+    return Snapshot(args, kWaits, timeoutScale);
 }
 
 TEST(VideoStream, SnapshotOfAChannelShowsThatChannelsPicture) {

@@ -24,6 +24,8 @@ constexpr const char* kClose = "close";
 constexpr const char* kClipSource = "clip";
 constexpr const char* kClipFeed = "devsim-clip-feed";
 constexpr const char* kPayloader = "pay0";
+constexpr const char* kEncoder = "enc";
+constexpr const char* kJoinLate = "devsim-join-late";
 constexpr const char* kClipCaps = "video/x-h264,stream-format=byte-stream,alignment=au";
 // a sender this far behind its clock starts the clock again instead of bursting
 constexpr auto kResyncBehind = std::chrono::seconds(1);
@@ -207,10 +209,12 @@ std::string CameraStreams::pictureLaunch(int channel) const {
                   "video/x-raw,format=I420,width=%d,height=%d,framerate=%d/1 ! "
                   "textoverlay text=\"%d\" font-desc=\"Sans Bold %d\" auto-resize=false halignment=center "
                   "valignment=center ! "
-                  "x264enc tune=zerolatency speed-preset=ultrafast threads=1 key-int-max=%d bitrate=%d ! "
+                  "x264enc name=%s tune=zerolatency speed-preset=ultrafast threads=1 key-int-max=%d bitrate=%d ! "
+                  // AVC caps carry the parameter sets, so the description needs no key frame
+                  "video/x-h264,stream-format=avc,alignment=au ! "
                   "rtph264pay name=pay0 pt=96 )",
-                  argb, m_config.width, m_config.height, m_config.fps, channel, m_config.height / 3, m_config.fps,
-                  kbps);
+                  argb, m_config.width, m_config.height, m_config.fps, channel, m_config.height / 3, kEncoder,
+                  m_config.fps * std::max(1, m_config.keyFrameSeconds), kbps);
     return launch;
 }
 
@@ -233,7 +237,9 @@ void CameraStreams::addChannel(int channel) {
     } else {
         gst_rtsp_media_factory_set_launch(factory, pictureLaunch(channel).c_str());
         gst_rtsp_media_factory_set_shared(factory, FALSE);
+        if (m_config.keyFrameSeconds > 0) g_signal_connect(factory, "media-configure", G_CALLBACK(onJoinLate), this);
     }
+    if (m_config.udpOnly) gst_rtsp_media_factory_set_protocols(factory, GST_RTSP_LOWER_TRANS_UDP);
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_server);
     gst_rtsp_mount_points_add_factory(mounts, mounted->path.c_str(), factory);
     g_object_unref(mounts);
@@ -316,7 +322,7 @@ void CameraStreams::onClientConnected(GstRTSPServer*, GstRTSPClient* client, Cam
     for (const char* request : {"pre-options-request", "pre-describe-request", "pre-setup-request", "pre-play-request",
                                 "pre-pause-request", "pre-teardown-request"})
         g_signal_connect(client, request, G_CALLBACK(onRequest), c);
-    g_signal_connect(client, "play-request", G_CALLBACK(onPlaying), nullptr);
+    g_signal_connect(client, "play-request", G_CALLBACK(onPlaying), self);
     g_signal_connect_data(client, "closed", G_CALLBACK(onClosed), c,
                           [](gpointer p, GClosure*) { delete static_cast<Connection*>(p); }, GConnectFlags(0));
 }
@@ -334,7 +340,7 @@ int CameraStreams::onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c)
     return GST_RTSP_STS_OK;
 }
 
-void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
+void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, CameraStreams* self) {
     // The picture a client sees first must be a key frame, and the one the
     // pipeline made while the session was set up went to no one.
     GstRTSPMedia* media = ctx->sessmedia ? gst_rtsp_session_media_get_media(ctx->sessmedia) : ctx->media;
@@ -344,6 +350,8 @@ void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
         if (auto* feed = static_cast<ClipFeed*>(g_object_get_data(G_OBJECT(src), kClipFeed)))
             playClip(GST_APP_SRC(src), feed);
         gst_object_unref(src);
+    } else if (self->m_config.keyFrameSeconds > 0) {
+        // its first key frame comes when the camera's cycle brings it (onJoinLate)
     } else if (GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader)) {
         gst_element_send_event(pay, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
         gst_object_unref(pay);
@@ -354,6 +362,72 @@ void CameraStreams::onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*) {
 void CameraStreams::onClosed(GstRTSPClient*, Connection* c) {
     c->camera->m_journal.record("rtsp", c->camera->m_address, c->peer, c->camera->endpoint(), kClose);
     --c->camera->m_connections;  // the last this connection's thread touches of the camera
+}
+
+// Like a camera whose encoder ran long before the client came, its last key frame just before
+// the client's DESCRIBE: the key frames this client's pipeline makes in its first
+// key_frame_seconds (the encoder's first, and more as the pipeline starts) are never sent, so
+// the client gets packets it cannot decode until the key frame asked for then.
+struct CameraStreams::JoinLate {
+    std::atomic<bool> released{false};
+};
+
+void CameraStreams::onJoinLate(GstRTSPMediaFactory*, GstRTSPMedia* media, CameraStreams* self) {
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    GstElement* encoder = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kEncoder);
+    if (!encoder) {
+        gst_object_unref(bin);
+        return;
+    }
+    auto joined = std::make_shared<JoinLate>();
+    g_object_set_data_full(G_OBJECT(encoder), kJoinLate, new std::shared_ptr<JoinLate>(joined),
+                           [](gpointer p) { delete static_cast<std::shared_ptr<JoinLate>*>(p); });
+    GstPad* out = gst_element_get_static_pad(encoder, "src");
+    gst_pad_add_probe(
+        out, GST_PAD_PROBE_TYPE_BUFFER,
+        +[](GstPad*, GstPadProbeInfo* info, gpointer data) -> GstPadProbeReturn {
+            if ((*static_cast<std::shared_ptr<JoinLate>*>(data))->released) return GST_PAD_PROBE_REMOVE;
+            const bool key = !GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT);
+            return key ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<JoinLate>(joined), [](gpointer p) { delete static_cast<std::shared_ptr<JoinLate>*>(p); });
+    gst_object_unref(out);
+    gst_object_unref(encoder);
+    self->releaseKeyFrameLater(bin);
+    gst_object_unref(bin);
+}
+
+// key_frame_seconds from now: the next key frame is let through and asked for at once.
+void CameraStreams::releaseKeyFrameLater(GstElement* bin) {
+    GstElement* encoder = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kEncoder);
+    GstElement* pay = gst_bin_get_by_name_recurse_up(GST_BIN(bin), kPayloader);
+    auto* joined = encoder ? static_cast<std::shared_ptr<JoinLate>*>(g_object_get_data(G_OBJECT(encoder), kJoinLate))
+                           : nullptr;
+    if (encoder) gst_object_unref(encoder);
+    if (!joined || !pay) {
+        if (pay) gst_object_unref(pay);
+        return;
+    }
+    struct Release {
+        GstElement* pay;
+        std::shared_ptr<JoinLate> joined;
+    };
+    GSource* t = g_timeout_source_new(static_cast<guint>(m_config.keyFrameSeconds * 1000));
+    g_source_set_callback(t, G_SOURCE_FUNC(+[](gpointer p) -> gboolean {
+                              auto* release = static_cast<Release*>(p);
+                              release->joined->released = true;
+                              gst_element_send_event(release->pay, gst_video_event_new_upstream_force_key_unit(
+                                                                       GST_CLOCK_TIME_NONE, TRUE, 0));
+                              return G_SOURCE_REMOVE;
+                          }),
+                          new Release{pay, *joined}, [](gpointer p) {
+                              auto* release = static_cast<Release*>(p);
+                              gst_object_unref(release->pay);
+                              delete release;
+                          });
+    g_source_attach(t, m_context);
+    std::lock_guard lock(m_timersMutex);
+    m_timers.push_back(t);
 }
 
 bool CameraStreams::idle() const { return m_connections == 0; }

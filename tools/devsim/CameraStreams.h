@@ -23,6 +23,7 @@ typedef struct _GstRTSPClient GstRTSPClient;
 typedef struct _GstRTSPContext GstRTSPContext;
 typedef struct _GstRTSPMediaFactory GstRTSPMediaFactory;
 typedef struct _GstRTSPMedia GstRTSPMedia;
+typedef struct _GstElement GstElement;
 
 namespace devsim {
 
@@ -58,6 +59,7 @@ private:
         GstRTSPMedia* media = nullptr;           // a clip channel's, prepared while the camera lives
     };
     struct Connection;
+    struct JoinLate;
 
     void listen();
     void addChannel(int channel);
@@ -67,9 +69,11 @@ private:
 
     static void onClientConnected(GstRTSPServer*, GstRTSPClient* client, CameraStreams* self);
     static int onRequest(GstRTSPClient*, GstRTSPContext* ctx, Connection* c);
-    static void onPlaying(GstRTSPClient*, GstRTSPContext* ctx, void*);
+    static void onPlaying(GstRTSPClient*, GstRTSPContext* ctx, CameraStreams* self);
     static void onClosed(GstRTSPClient*, Connection* c);
     static void onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, Channel* channel);
+    static void onJoinLate(GstRTSPMediaFactory*, GstRTSPMedia* media, CameraStreams* self);
+    void releaseKeyFrameLater(GstElement* bin);
 
     std::string m_address;
     StreamConfig m_config;

@@ -13,7 +13,7 @@
 //     "hds_fault": {...},
 //     "command": {...},                             // the command channel, CommandConfig.h
 //     "rtsp": {"port": 554, "width": 320, "height": 240, "fps": 15,
-//              "clip": "", "journal_frames": false,
+//              "clip": "", "journal_frames": false, "key_frame_seconds": 0, "udp_only": false,
 //              "fault": {"refuse": false, "silent": false, "stop_after_ms": -1, "down_ms": -1}}
 //   }]
 // }
@@ -28,7 +28,11 @@
 // width x height and fps. "clip" names a pre-encoded H.264 file sent instead,
 // in a loop at fps, each client from its first frame; "journal_frames"
 // journals each clip frame as sent (proto "rtsp_frame", from = the path, bytes
-// = the frame's index in the clip, decimal). Faults: "refuse": nothing listens
+// = the frame's index in the clip, decimal). "key_frame_seconds" N > 0 puts
+// the drawn picture's key frames N s apart and a client's first one N s after
+// its PLAY, packets it cannot decode before (a camera with a long key-frame
+// interval, joined just after a key frame); "udp_only"
+// offers RTP over UDP only and refuses a SETUP for TCP (461). Faults: "refuse": nothing listens
 // (connection refused); "silent": connections are accepted and never answered;
 // "stop_after_ms": that long after the first PLAY every connection is dropped
 // and nothing listens, "down_ms" later it serves again (-1: never). SIGUSR1 to

@@ -25,13 +25,18 @@ int inRange(const json& j, const char* key, int fallback, int low, int high) {
 StreamConfig ParseStreamConfig(const json& rtsp) {
     StreamConfig c;
     try {
-        onlyKnown(rtsp, {"port", "width", "height", "fps", "clip", "journal_frames", "fault"}, "rtsp");
+        onlyKnown(rtsp, {"port", "width", "height", "fps", "clip", "journal_frames", "key_frame_seconds", "udp_only", "fault"},
+                  "rtsp");
         c.port = inRange(rtsp, "port", c.port, 0, 65535);
         c.width = inRange(rtsp, "width", c.width, 16, 1920);
         c.height = inRange(rtsp, "height", c.height, 16, 1080);
         c.fps = inRange(rtsp, "fps", c.fps, 1, 60);
         c.clip = rtsp.value("clip", std::string());
         c.journalFrames = rtsp.value("journal_frames", false);
+        c.keyFrameSeconds = inRange(rtsp, "key_frame_seconds", 0, 0, 60);
+        if (c.keyFrameSeconds > 0 && !c.clip.empty())
+            throw std::runtime_error("rtsp key_frame_seconds: a clip has key frames of its own");
+        c.udpOnly = rtsp.value("udp_only", false);
         const json fault = rtsp.value("fault", json::object());
         onlyKnown(fault, {"refuse", "silent", "stop_after_ms", "down_ms"}, "rtsp fault");
         c.fault.refuse = fault.value("refuse", false);

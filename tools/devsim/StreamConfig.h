@@ -26,6 +26,10 @@ struct StreamConfig {
     // sent in a loop instead of the drawn picture, frame for frame as it is.
     std::string clip;
     bool journalFrames = false;  // journal every clip frame as it is sent
+    // The drawn picture's key frames come this many seconds apart, a client's first one this
+    // long after its PLAY (a camera joined just after a key frame); 0: one a second, and one on PLAY.
+    int keyFrameSeconds = 0;
+    bool udpOnly = false;  // RTP over UDP only: a SETUP asking for TCP is refused (461)
     StreamFault fault;
 };
 

@@ -16,6 +16,12 @@ namespace {
     "    setAutoRate getNDsen setNDsen getPSKeyValue setPSKeyValue getawbgain setAWBGain setAWBParm\n"      \
     "    getAutoAwbType setAutoAwbType\n"
 
+// send, query, tcp and snapshot: many devices in one run
+#define DEVMGR_FLEET_OPTIONS                                                                                   \
+    "  --targets FILE    many devices in place of HOST PORT: \"HOST PORT\" lines, or what devmgr search\n"   \
+    "                    printed (tab-separated or --json); \"-\": standard input; one JSON line a device\n"  \
+    "  --jobs N          devices served at once with --targets [32]\n"
+
 #define DEVMGR_PACKAGE_RULE                                                                                    \
     "A package's file name is HARDWARE_KERNEL_VERSION_A (or _S) for --app and HARDWARE_KERNEL_VERSION_F for\n" \
     "--kernel: four parts joined by '_', VERSION exactly d.d.dddd, no extension, no blank.\n"
@@ -33,12 +39,12 @@ constexpr CommandHelp kHelp[] = {
      "  PORT              its HTTP port (the http_port column); 60005 speaks TCP\n"
      "  NAME              the command name, case-sensitive\n"
      "  KEY=VALUE         its parameters; a later KEY wins\n" DEVMGR_COMMAND_NAMES,
-     "", "devmgr send 192.168.1.21 80 setDate year=2026 mon=3 day=1 hour=8 min=0 sec=0"},
+     DEVMGR_FLEET_OPTIONS, "devmgr send 192.168.1.21 80 setDate year=2026 mon=3 day=1 hour=8 min=0 sec=0"},
     {"query",
      "  HOST              the device's IPv4 address\n"
      "  PORT              its HTTP port (the http_port column); 60005 speaks TCP\n"
      "  NAME              the command name, case-sensitive; sent without parameters\n" DEVMGR_COMMAND_NAMES,
-     "", "devmgr query 192.168.1.21 80 getnetparam"},
+     DEVMGR_FLEET_OPTIONS, "devmgr query 192.168.1.21 80 getnetparam"},
     {"tcp",
      "  HOST              the device's IPv4 address\n"
      "  PORT              its TCP port (60005)\n"
@@ -51,7 +57,7 @@ constexpr CommandHelp kHelp[] = {
      "    5037/5038 get/set photo server  5039 photo binding  5040 class speakers  5041 gate channels\n"
      "    5042 gate sign-in binding  5043 long-distance card\n"
      "  KEY=VALUE         its parameters; a later KEY wins\n",
-     "", "devmgr tcp 192.168.1.30 60005 5000"},
+     DEVMGR_FLEET_OPTIONS, "devmgr tcp 192.168.1.30 60005 5000"},
     {"upload",
      "  HOST              the device's IPv4 address\n"
      "  PORT              its HTTP port; 60005 sends the file over TCP\n"
@@ -91,7 +97,9 @@ constexpr CommandHelp kHelp[] = {
     {"snapshot",
      "  HOST              the camera's IPv4 address\n"
      "  OUT.png           the picture to write\n",
-     "  --channel N       the camera channel, from 0 [0]\n",
+     "  --channel N       the camera channel, from 0 [0]\n"
+     "  --targets FILE DIR  every camera of FILE (as for send) into DIR/IP-chN.png, in place of HOST OUT.png\n"
+     "  --jobs N          cameras served at once with --targets [32]\n",
      "devmgr snapshot 192.168.1.21 door.png --channel 2"},
     {"xls",
      "  write OUT         a workbook from tab-separated rows on standard input; a field is i:INTEGER,\n"

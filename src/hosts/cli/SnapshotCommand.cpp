@@ -1,5 +1,7 @@
 #include "hosts/cli/SnapshotCommand.h"
 
+#include <algorithm>
+#include <algorithm>
 #include <cstdio>
 
 #include "hosts/cli/CliMain.h"
@@ -16,15 +18,16 @@ namespace hosts::cli {
 namespace {
 
 constexpr std::chrono::milliseconds kPoll{50};
-// Past the client's own open limit, so that its reason is the one told.
+// Past the client's own limits, so that its reason is the one told.
 constexpr std::chrono::milliseconds kMargin{500};
 
-// The first frame, or the reason there is none: a failure ends the wait at once,
-// a silent stream at the open limit.
+// The first frame, or the reason there is none: the client tries once (and once more at once
+// when packets came), then ends failed with its reason.
 std::shared_ptr<const media::Frame> firstFrame(media::VideoStream& client, std::string& reason) {
     const auto limits = media::StreamTiming();
-    const auto deadline = std::chrono::steady_clock::now() + limits.open + kMargin;
-    client.start();
+    const auto attempt = std::max(limits.open, limits.picture);
+    const auto deadline = std::chrono::steady_clock::now() + 2 * attempt + kMargin;
+    client.start(media::StreamRetries::Once);
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto frame = client.waitForFrame(0, kPoll)) return frame;
         const auto status = client.status();
@@ -51,7 +54,7 @@ FleetRun::Outcome snapshot(const platform::CommonOptions& options, const std::st
     if (frame) png = media::Decoder::encodePng(*frame, reason);
     FleetRun::Outcome outcome;
     if (png.empty()) {
-        outcome.error = "no video from " + url + ": " + reason;
+        outcome.error = "no video from " + media::StreamAddress::masked(url) + ": " + reason;
         return outcome;
     }
     platform::ReplacingFile out(path);

@@ -60,8 +60,10 @@ void PlayerWidget::poll() {
     media::StreamStatus status = m_stream->status();
     bool changed = status.state != m_status.state || status.error != m_status.error;
     if (status.state == media::StreamState::Playing) {
-        auto frame = m_stream->newestFrame();
-        if (frame && (!m_frame || frame->number != m_frame->number)) {
+        // converted at most at the size it is painted at, however large the stream's pictures
+        const qreal ratio = devicePixelRatioF();
+        auto frame = m_stream->newestFrame(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
+        if (frame && (!m_frame || frame->number != m_frame->number || frame->width != m_frame->width)) {
             m_frame = std::move(frame);
             changed = true;
         }
@@ -97,7 +99,7 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
                                      : QString(m_active ? "active" : "playing");
     QString top = QString("CH %1  %2").arg(m_channel).arg(state);
     if (showing) {
-        top += QString("  %1×%2").arg(m_frame->width).arg(m_frame->height);
+        top += QString("  %1×%2").arg(m_status.width).arg(m_status.height);
         // the rate is known only after a moment of playing
         if (m_status.fps > 0) top += QString("  %1 fps").arg(m_status.fps, 0, 'f', 0);
     }
@@ -108,9 +110,7 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
     p.drawText(head.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, top);
 
     if (!showing) {
-        QString words = m_stream                ? streamWords(m_status)
-                        : m_address.isEmpty() ? QString("no device")
-                                              : QString("%1 : %2").arg(m_address).arg(m_port);
+        const QString words = message();
         p.setPen(m_status.state == media::StreamState::Failed && m_stream ? QColor(240, 150, 130) : QColor(200, 200, 200));
         p.drawText(area.adjusted(8, band, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, words);
     }
@@ -118,21 +118,26 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
     p.drawRect(area.adjusted(1, 1, -2, -2));
 }
 
-void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
-    if (!m_askPath || !m_stream || !m_frame) return;
-    QMenu menu(this);
-    QAction* save = menu.addAction(QString::fromUtf8(platform::ui::tr("保存截图…", "Save snapshot…")));
-    if (menu.exec(event->globalPos()) == save) saveSnapshot();
+QString PlayerWidget::message() const {
+    if (m_stream) return streamWords(m_status);
+    return m_address.isEmpty() ? QString("no device") : QString("%1 : %2").arg(m_address).arg(m_port);
 }
 
-void PlayerWidget::saveSnapshot() {
-    // the picture the user saw when asking, not a later one
-    auto frame = m_frame;
+void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_askPath || !m_stream || !m_frame) return;
+    // the picture on screen when the user asks, at the stream's own size, not a later one
+    auto frame = m_stream->newestFrame();
     if (!frame) return;
+    QMenu menu(this);
+    QAction* save = menu.addAction(QString::fromUtf8(platform::ui::tr("保存截图…", "Save snapshot…")));
+    if (menu.exec(event->globalPos()) == save) saveSnapshot(*frame);
+}
+
+void PlayerWidget::saveSnapshot(const media::Frame& frame) {
     auto path = m_askPath();
     if (!path) return;
     std::string error;
-    auto png = media::Decoder::encodePng(*frame, error);
+    auto png = media::Decoder::encodePng(frame, error);
     if (png.empty()) {
         m_tell("cannot encode the snapshot: " + error);
         return;

@@ -32,6 +32,8 @@ public:
     bool active() const { return m_active; }
     // The stream's state as the panel last showed it.
     const media::StreamStatus& streamStatus() const { return m_status; }
+    // The words the panel shows while it has no picture (the address's password masked).
+    QString message() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +42,7 @@ protected:
 private:
     // Repaints when the stream has a new picture or a new state.
     void poll();
-    void saveSnapshot();
+    void saveSnapshot(const media::Frame& frame);
 
     QTimer m_tick;
     int m_channel = -1;
