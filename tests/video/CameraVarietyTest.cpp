@@ -228,9 +228,10 @@ TEST(CameraVariety, ClosingASixteenChannelWindowGivesItsMemoryBack) {
     // 17 channels: the window plays channels 0 to 15
     SettingsLab lab({StreamingCamera(17, {{"width", 320}, {"height", 240}, {"fps", 10}})}, kWaits, kRealTimeouts);
     const int pid = lab.session().pid();
-    // The first video shown loads the decoders' code and tables for the program's life (about
-    // 7 MB of code pages, as much again of tables): that much, and no more, stays.
-    constexpr long kOnceKb = 16 * 1024;
+    // The first video shown maps the decoder module with FFmpeg's libraries (loaded on demand, not
+    // at start: about 10 MB before it, 22 MB of code pages and the decoders' tables after) for the
+    // program's life: that much, and no more, stays.
+    constexpr long kOnceKb = 36 * 1024;
     const long first = residentKb(pid);
     ASSERT_GT(first, 0);
     const long firstPlaying = playSixteenChannels(lab);
