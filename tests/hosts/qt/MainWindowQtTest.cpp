@@ -20,6 +20,7 @@
 #include "platform/Timing.h"
 #include "platform/ui/UiLanguage.h"
 #include "support/DevsimProcess.h"
+#include "support/LoopbackSettings.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
          {"devices",
           {{{"address", "127.0.0.1"}, {"record", {{"mac", "00a1b2c3d4e5"}, {"deviceName", "大门摄像机"}}}},
            {{"address", "127.0.0.1"}, {"record", {{"mac", "00A1B2C3D4E6"}, {"attendanceKind", 1}}}}}}});
-    platform::DiscoverySettings settings;
-    settings.localAddresses = {"127.0.0.1"};
-    platform::parseEndpoint(sim.scanEndpoints()[0], settings.broadcast);
-    platform::parseEndpoint(sim.scanEndpoints()[0], settings.multicast);
-    platform::parseEndpoint(sim.hdsEndpoints()[0], settings.hds);
-    settings.scanLocalPort = 0;
-    settings.hdsLocalPort = 0;
+    const platform::DiscoverySettings settings = testsupport::LoopbackSettings(sim);
 
     hosts::qt::QtHost host;
     app::CVantrelDlg mainWindow(host, settings);
@@ -107,13 +102,7 @@ TEST(QtMainWindow, DeviceTextsShowAsPlainTextInMessageBoxes) {
                                     {"devices",
                                      {{{"address", "127.0.0.1"},
                                        {"record", {{"mac", "00A1B2C3D4F1"}, {"ipAddress", forged}, {"httpPort", 8080}}}}}}});
-    platform::DiscoverySettings settings;
-    settings.localAddresses = {"127.0.0.1"};
-    platform::parseEndpoint(sim.scanEndpoints()[0], settings.broadcast);
-    platform::parseEndpoint(sim.scanEndpoints()[0], settings.multicast);
-    platform::parseEndpoint(sim.hdsEndpoints()[0], settings.hds);
-    settings.scanLocalPort = 0;
-    settings.hdsLocalPort = 0;
+    const platform::DiscoverySettings settings = testsupport::LoopbackSettings(sim);
 
     hosts::qt::QtHost host;
     app::CVantrelDlg mainWindow(host, settings);
