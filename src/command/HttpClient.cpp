@@ -23,8 +23,7 @@ void initCurlOnce() {
 }
 
 void checkAddress(const DeviceEndpoint& endpoint) {
-    unsigned ignored;
-    if (!platform::parseIpv4(endpoint.host, ignored))
+    if (!platform::isDottedIpv4(endpoint.host))
         throw TransportError(CURLE_URL_MALFORMAT, "not an IPv4 address: " + endpoint.host);
     if (endpoint.port <= 0 || endpoint.port > 65535)
         throw TransportError(CURLE_URL_MALFORMAT, "bad port: " + std::to_string(endpoint.port));

@@ -67,9 +67,8 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         }
         const std::string& value = args[++i];
         bool ok = true;
-        unsigned ignored;
         if (name == "--local") {
-            ok = parseIpv4(value, ignored);
+            ok = isDottedIpv4(value);
             if (ok) d.localAddresses.push_back(value);
         } else if (name == "--broadcast") {
             ok = parseEndpoint(value, d.broadcast);

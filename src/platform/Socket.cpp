@@ -64,8 +64,7 @@ bool parseEndpoint(const std::string& text, Endpoint& out) {
     auto colon = text.rfind(':');
     if (colon == std::string::npos) return false;
     std::string address = text.substr(0, colon);
-    unsigned ignored;
-    if (!parseIpv4(address, ignored)) return false;
+    if (!isDottedIpv4(address)) return false;
     unsigned port = 0;
     const char* first = text.data() + colon + 1;
     const char* last = text.data() + text.size();

@@ -42,8 +42,7 @@ std::int64_t ParseNumber(const std::string& text, std::int64_t min, std::int64_t
 }
 
 command::DeviceEndpoint ParseDevice(const std::string& host, const std::string& port) {
-    unsigned ignored;
-    if (!platform::parseIpv4(host, ignored)) throw UsageError("HOST must be an IPv4 address, not '" + host + "'");
+    if (!platform::isDottedIpv4(host)) throw UsageError("HOST must be an IPv4 address, not '" + host + "'");
     return {host, static_cast<int>(ParseNumber(port, 1, 65535, "PORT"))};
 }
 

@@ -82,8 +82,7 @@ int RunSnapshotCommand(const std::vector<std::string>& args, const platform::Com
             return snapshot(options, t.host, channel, dir + "/" + t.host + "-ch" + std::to_string(channel) + ".png");
         });
     }
-    unsigned ignored = 0;
-    if (!platform::parseIpv4(p[0], ignored)) throw UsageError("HOST must be an IPv4 address: " + p[0]);
+    if (!platform::isDottedIpv4(p[0])) throw UsageError("HOST must be an IPv4 address: " + p[0]);
     FleetRun::Outcome outcome = snapshot(options, p[0], channel, p[1]);
     if (!outcome.ok) {
         std::fprintf(stderr, "%s\n", outcome.error.c_str());

@@ -29,8 +29,7 @@ FleetTarget checked(std::string host, std::string port, bool portOptional) {
             t.problem = e.what();
         }
     }
-    unsigned ignored = 0;
-    if (!platform::parseIpv4(t.host, ignored)) t.problem = "not an IPv4 address: '" + t.host + "'";
+    if (!platform::isDottedIpv4(t.host)) t.problem = "not an IPv4 address: '" + t.host + "'";
     return t;
 }
 
