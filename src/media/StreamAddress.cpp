@@ -29,18 +29,32 @@ bool hasTransport(const std::string& url) {
 
 std::string StreamAddress::settingsPath() { return platform::UserSettingsPath(); }
 
-std::string StreamAddress::chooseTemplate(const std::string& option) {
-    const auto settings = platform::ProfileFile::Load(settingsPath());
-    std::string chosen = kDefaultTemplate;
-    auto fromFile = settings.get(kSettingsSection, kSettingsKey);
+namespace {
+
+// The option, else the file's key, else the fallback; the file's transport added where the template names none.
+std::string chosen(const platform::ProfileFile& settings, const std::string& option, const char* key,
+                   const std::string& fallback) {
+    std::string url = fallback;
+    auto fromFile = settings.get(StreamAddress::kSettingsSection, key);
     if (!option.empty())
-        chosen = option;
+        url = option;
     else if (fromFile && !fromFile->empty())
-        chosen = *fromFile;
-    auto transport = settings.get(kSettingsSection, kTransportKey);
-    if (transport && !transport->empty() && isRtsp(chosen) && !hasTransport(chosen))
-        chosen += (chosen.find('?') == std::string::npos ? "?" : "&") + std::string(kTransportParam) + "=" + *transport;
-    return chosen;
+        url = *fromFile;
+    auto transport = settings.get(StreamAddress::kSettingsSection, StreamAddress::kTransportKey);
+    if (transport && !transport->empty() && StreamAddress::isRtsp(url) && !hasTransport(url))
+        url += (url.find('?') == std::string::npos ? "?" : "&") + std::string(kTransportParam) + "=" + *transport;
+    return url;
+}
+
+}  // namespace
+
+std::string StreamAddress::chooseTemplate(const std::string& option) {
+    return chosen(platform::ProfileFile::Load(settingsPath()), option, kSettingsKey, kDefaultTemplate);
+}
+
+StreamTemplates StreamAddress::chooseTemplates(const std::string& option, const std::string& subOption) {
+    const auto settings = platform::ProfileFile::Load(settingsPath());
+    return {chosen(settings, option, kSettingsKey, kDefaultTemplate), chosen(settings, subOption, kSubSettingsKey, {})};
 }
 
 std::string StreamAddress::expand(const std::string& urlTemplate, const std::string& ip, int channel) {

@@ -2,10 +2,18 @@
 // Where a camera's channel is streamed: a template holding {ip}, {channel}
 // (0-based, the video window's numbering) and {channel1} (1-based), taken
 // from the --stream-url option, else from the user's settings file, else the
-// common camera default. Also what may be opened, and how an address is shown.
+// common camera default; likewise the smaller sub-stream a grid of channels
+// plays (--sub-stream-url, sub_stream_url), which has no default. Also what
+// may be opened, and how an address is shown.
 #include <string>
 
 namespace media {
+
+// A camera channel's two address templates; sub empty: grids play the main stream too.
+struct StreamTemplates {
+    std::string main;
+    std::string sub;
+};
 
 // How RTSP carries the pictures: TCP first and UDP when the server refuses it, or only one.
 enum class StreamTransport { Any, Tcp, Udp };
@@ -15,6 +23,7 @@ public:
     static constexpr const char* kDefaultTemplate = "rtsp://{ip}:554/ch{channel}";
     static constexpr const char* kSettingsSection = "video";
     static constexpr const char* kSettingsKey = "stream_url";
+    static constexpr const char* kSubSettingsKey = "sub_stream_url";
     // "tcp" or "udp": forces RTSP's transport for every address without a transport of its own.
     static constexpr const char* kTransportKey = "stream_transport";
     // The protocols a stream and everything it leads to may use (FFmpeg's protocol names).
@@ -23,6 +32,8 @@ public:
     // The option when given, else stream_url in [video] of the settings file, else the default;
     // with the file's stream_transport added as "transport=" where the template names none.
     static std::string chooseTemplate(const std::string& option);
+    // Both templates so; the sub-stream's is empty when neither option nor file names one.
+    static StreamTemplates chooseTemplates(const std::string& option, const std::string& subOption);
     // $XDG_CONFIG_HOME/devmgr/devmgr.ini, ~/.config/devmgr/devmgr.ini without it.
     static std::string settingsPath();
     static std::string expand(const std::string& urlTemplate, const std::string& ip, int channel);

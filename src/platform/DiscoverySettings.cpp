@@ -56,7 +56,7 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
         auto takesValue = name == "--local" || name == "--broadcast" || name == "--multicast" || name == "--hds" ||
                           name == "--scan-local-port" || name == "--hds-local-port" || name == "--timing-scale" ||
                           name == "--timeout-scale" || name == "--program-dir" || name == "--log-file" ||
-                          name == "--stream-url" || name == "--scan" || name == "--scan-rate";
+                          name == "--stream-url" || name == "--sub-stream-url" || name == "--scan" || name == "--scan-rate";
         if (!takesValue) {
             rest.push_back(name);
             continue;
@@ -95,9 +95,9 @@ bool TakeCommonOptions(std::vector<std::string>& args, CommonOptions& options, s
             if (!d.scan.add(value, error)) return false;
         } else if (name == "--scan-rate") {
             ok = parseRate(value, d.scanRate);
-        } else if (name == "--stream-url") {
+        } else if (name == "--stream-url" || name == "--sub-stream-url") {
             ok = !value.empty();
-            options.streamUrl = value;
+            (name == "--stream-url" ? options.streamUrl : options.subStreamUrl) = value;
         }
         if (!ok) {
             error = "bad value for " + name + ": " + value;
@@ -131,7 +131,11 @@ const char* CommonOptionsHelp() {
            "  --log-file PATH         log file [$XDG_STATE_HOME/devmgr/Log.txt, else ~/.local/state/devmgr/Log.txt]\n"
            "  --state-log             log to that default file (for older scripts)\n"
            "  --stream-url TEMPLATE   a camera's stream address; {ip}, {channel} (0-based), {channel1} (1-based)\n"
-           "                          [stream_url in [video] of ~/.config/devmgr/devmgr.ini, else rtsp://{ip}:554/ch{channel}]\n";
+           "                          [stream_url in [video] of ~/.config/devmgr/devmgr.ini, else rtsp://{ip}:554/ch{channel}]\n"
+           "  --sub-stream-url TEMPLATE\n"
+           "                          the same for the camera's smaller sub-stream, which the video window's grid plays\n"
+           "                          (a channel shown alone plays the main stream)\n"
+           "                          [sub_stream_url in [video] of ~/.config/devmgr/devmgr.ini, else none: the main stream]\n";
 }
 
 }  // namespace platform

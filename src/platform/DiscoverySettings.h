@@ -33,6 +33,7 @@ struct CommonOptions {
     std::string programDir;          // empty: the default program folder
     std::string logPath;             // empty: Log.txt in the user's state folder
     std::string streamUrl;           // a camera's stream address template; empty: the settings file's or the default
+    std::string subStreamUrl;        // its smaller sub-stream's, for grids; empty: the settings file's, if any
 };
 
 // Takes the options shared by every host out of args, wherever they stand, and

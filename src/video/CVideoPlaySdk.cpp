@@ -236,6 +236,10 @@ void CVideoPlaySdk::registerHandlers() {
     }
     for (int b : {kCruiseButton, kGotoPresetButton, kAddPresetButton, kDeletePresetButton, kDeleteAllPresetsButton})
         on(b, ui::Event::Clicked, [this, b] { onPreset(b); });
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        int channel = static_cast<int>(i);
+        on(m_panels[i]->id(), ui::Event::DoubleClicked, [this, channel] { onPlayerDoubleClicked(channel); });
+    }
 }
 
 // ---- opening and closing
@@ -307,7 +311,20 @@ void CVideoPlaySdk::closeWindow() {
     end(ui::IDCANCEL);
 }
 
+void CVideoPlaySdk::onPlayerDoubleClicked(int channel) {
+    if (!m_players) return;
+    if (m_players->enlarged() >= 0)
+        m_players->restoreGrid();
+    else
+        m_players->enlarge(channel, EnlargedPlayerRect(m_channelCount));
+}
+
 bool CVideoPlaySdk::onKeyPressed(ui::Key key, int focusId) {
+    if (key == ui::Key::Escape && m_players && m_players->enlarged() >= 0) {
+        // out of the one channel first; the next Escape leaves the window
+        m_players->restoreGrid();
+        return true;
+    }
     if (key == ui::Key::Escape) {
         // Escape leaves as the close box does: the channels are stopped first
         closeWindow();

@@ -35,6 +35,8 @@ private:
     void startSelfCheck();
     void closeWindow();
     bool onKeyPressed(ui::Key key, int focusId);
+    // A double-click on a player (or its menu's Enlarge): that channel alone, or back to the grid.
+    void onPlayerDoubleClicked(int channel);
 
     // the settings
     std::string channelText() const;

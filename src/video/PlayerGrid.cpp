@@ -18,6 +18,11 @@ int PlayerGridColumns(int channelCount) {
     return 4;
 }
 
+platform::ui::Rect EnlargedPlayerRect(int channelCount) {
+    if (PlayerGridColumns(channelCount) == 1) return kSinglePlayerRect;
+    return {kAreaLeft, kAreaTop, kAreaLeft + kAreaWidth, kAreaTop + kAreaHeight};
+}
+
 std::vector<PlayerPlace> PlayerGrid(int channelCount) {
     int columns = PlayerGridColumns(channelCount);
     if (columns == 0) return {};

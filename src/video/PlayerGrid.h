@@ -16,6 +16,8 @@ struct PlayerPlace {
 std::vector<PlayerPlace> PlayerGrid(int channelCount);
 // The grid's columns (0 when there is no player).
 int PlayerGridColumns(int channelCount);
+// Where a channel shown alone stands: the whole area of the grid.
+platform::ui::Rect EnlargedPlayerRect(int channelCount);
 
 inline constexpr platform::ui::Rect kHiddenPlayerRect{10, 10, 330, 250};
 

@@ -1,11 +1,13 @@
 #pragma once
 // The video window's player: records every call into its panel's model as
 // the recording player does, and while started decodes the channel's stream
-// from the device's address.
+// from the device's address: the sub-stream unless told otherwise, when the
+// camera has one.
 #include <map>
 #include <memory>
 #include <string>
 
+#include "media/StreamAddress.h"
 #include "media/VideoStream.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/RecordingPlayer.h"
@@ -18,7 +20,7 @@ using PanelStreams = std::map<const platform::ui::PlayerPanel*, std::shared_ptr<
 class StreamPlayer : public platform::ui::VideoPlayer {
 public:
     // The panel and the map must outlive the player; both are touched on the UI thread only.
-    StreamPlayer(platform::ui::PlayerPanel& panel, std::string urlTemplate, PanelStreams& streams);
+    StreamPlayer(platform::ui::PlayerPanel& panel, media::StreamTemplates templates, PanelStreams& streams);
     ~StreamPlayer() override;
 
     bool subscribe(platform::ui::PlayerEvents* events) override { return m_recorder.subscribe(events); }
@@ -34,6 +36,7 @@ public:
     void setExtraValue(int value) override { m_recorder.setExtraValue(value); }
     int shareValue(int kind) override { return m_recorder.shareValue(kind); }
     void setSharedValue(int value) override { m_recorder.setSharedValue(value); }
+    void chooseStream(platform::ui::StreamKind kind) override;
     int start() override;
     void stop() override;
     std::uint8_t activate() override { return m_recorder.activate(); }
@@ -44,7 +47,8 @@ private:
 
     platform::ui::PlayerPanel& m_panel;
     platform::ui::RecordingPlayer m_recorder;
-    std::string m_template;
+    media::StreamTemplates m_templates;
+    platform::ui::StreamKind m_wanted = platform::ui::StreamKind::Sub;
     PanelStreams& m_streams;
     std::shared_ptr<media::VideoStream> m_client;
 };

@@ -20,6 +20,8 @@ struct VideoPlayers::Slot {
     platform::ui::PlayerPanel* panel = nullptr;
     std::unique_ptr<platform::ui::VideoPlayer> player;
     std::unique_ptr<IgnoredPlayerEvents> events;
+    platform::ui::Rect gridRect;  // its place while another is enlarged
+    bool paused = false;          // stopped while another is enlarged
 };
 
 VideoPlayers::VideoPlayers(platform::ui::UiHost& host, std::vector<platform::ui::PlayerPanel*> panels,
@@ -106,8 +108,9 @@ void VideoPlayers::stopChannel(Slot& slot) {
 
 void VideoPlayers::stopAll() {
     if (!m_playing) return;
+    // a channel paused for an enlarged one is stopped already
     for (int c = 0; c < playableChannels(); ++c)
-        if (Slot* slot = slotOf(c)) stopChannel(*slot);
+        if (Slot* slot = slotOf(c); slot && !slot->paused) stopChannel(*slot);
     m_playing = false;
 }
 
@@ -115,6 +118,58 @@ void VideoPlayers::activate(int channel) {
     if (Slot* old = slotOf(m_active)) old->player->deactivate();
     if (Slot* now = slotOf(channel)) now->player->activate();
     m_active = channel;
+}
+
+void VideoPlayers::restart(Slot& slot, platform::ui::StreamKind kind) {
+    try {
+        slot.player->stop();
+        slot.player->chooseStream(kind);
+        slot.player->start();
+    } catch (const std::exception&) {
+        LogVideoFailure("Start");
+    }
+}
+
+bool VideoPlayers::enlarge(int channel, const platform::ui::Rect& area) {
+    Slot* big = channel < playableChannels() ? slotOf(channel) : nullptr;
+    if (!big || m_enlarged >= 0 || !m_playing || !big->panel->playing) return false;
+    // the others stop first, so that the main stream does not share the machine with them
+    for (auto& slot : m_slots) {
+        if (slot.get() == big) continue;
+        slot->panel->visible = false;
+        if (!slot->player || !slot->panel->playing) continue;
+        try {
+            slot->player->stop();
+        } catch (const std::exception&) {
+            LogVideoFailure("Stop");
+        }
+        slot->paused = true;
+    }
+    big->gridRect = big->panel->rect;
+    big->panel->rect = area;
+    big->panel->enlarged = true;
+    m_enlarged = channel;
+    restart(*big, platform::ui::StreamKind::Main);
+    return true;
+}
+
+void VideoPlayers::restoreGrid() {
+    Slot* big = slotOf(m_enlarged);
+    if (!big) return;
+    big->panel->rect = big->gridRect;
+    big->panel->enlarged = false;
+    m_enlarged = -1;
+    restart(*big, platform::ui::StreamKind::Sub);
+    for (auto& slot : m_slots) {
+        slot->panel->visible = slot->player != nullptr;
+        if (!slot->paused) continue;
+        slot->paused = false;
+        try {
+            slot->player->start();
+        } catch (const std::exception&) {
+            LogVideoFailure("Start");
+        }
+    }
 }
 
 }  // namespace video

@@ -1,7 +1,8 @@
 #pragma once
 // The players of the video window: one per grid place plus a hidden one that
 // hands out the value the others share; starting, stopping and activating
-// channels touch only players that exist.
+// channels touch only players that exist. One channel may be shown alone
+// from its main stream while the others stop; the grid plays sub-streams.
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,22 @@ public:
     // Deactivates the active channel's player and activates channel's.
     void activate(int channel);
 
+    // Shows a playing channel alone in area, from its main stream, and stops the
+    // others; false (nothing changes) when the channel does not play or one is enlarged.
+    bool enlarge(int channel, const platform::ui::Rect& area);
+    // The enlarged channel back to its place and its sub-stream, the others playing again.
+    void restoreGrid();
+    // The channel shown alone, -1 while the grid shows.
+    int enlarged() const { return m_enlarged; }
+
 private:
     struct Slot;
     Slot* slotOf(int channel);
     void subscribe(Slot& slot);
     void startChannel(Slot& slot, const std::string& deviceIp, const StreamDefaults& defaults);
     void stopChannel(Slot& slot);
+    // Stops and starts a started player on the stream kind.
+    void restart(Slot& slot, platform::ui::StreamKind kind);
     // Channels that have a player and are below the channel count.
     int playableChannels() const;
 
@@ -54,6 +65,7 @@ private:
     int m_channelCount;
     int m_sharedValue = 0;
     int m_active = 0;
+    int m_enlarged = -1;
     bool m_playing = false;
 };
 

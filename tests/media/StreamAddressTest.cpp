@@ -117,6 +117,17 @@ TEST_F(SettingsFile, OptionThenSettingsFileThenDefault) {
     EXPECT_EQ(StreamAddress::chooseTemplate(""), "rtsp://{ip}:554/ch{channel}");
 }
 
+TEST_F(SettingsFile, TheSubStreamHasNoDefaultAndTakesTheFilesTransport) {
+    EXPECT_EQ(StreamAddress::chooseTemplates("", "").sub, "");
+    write("[video]\nstream_url=rtsp://{ip}/main{channel}\nsub_stream_url=rtsp://{ip}/sub{channel}\nstream_transport=tcp\n");
+    auto fromFile = StreamAddress::chooseTemplates("", "");
+    EXPECT_EQ(fromFile.main, "rtsp://{ip}/main{channel}?transport=tcp");
+    EXPECT_EQ(fromFile.sub, "rtsp://{ip}/sub{channel}?transport=tcp");
+    auto given = StreamAddress::chooseTemplates("rtsp://{ip}/m", "http://{ip}/s.mjpg");
+    EXPECT_EQ(given.main, "rtsp://{ip}/m?transport=tcp");
+    EXPECT_EQ(given.sub, "http://{ip}/s.mjpg");
+}
+
 TEST_F(SettingsFile, TheFilesTransportGoesToEveryRtspTemplateWithoutOne) {
     write("[video]\nstream_transport=udp\n");
     EXPECT_EQ(StreamAddress::chooseTemplate(""), "rtsp://{ip}:554/ch{channel}?transport=udp");

@@ -20,7 +20,7 @@ TEST(CommonOptions, DefaultsAreTheRealNetwork) {
 TEST(CommonOptions, AreTakenWherevertheyStandAndTheRestKeepsItsOrder) {
     std::vector<std::string> args = {"search", "--local", "127.0.0.1", "--json", "--local", "127.0.0.2",
                                      "--broadcast", "127.0.0.9:1234", "--hds-local-port", "0", "--timing-scale", "0.05",
-                                     "--stream-url", "rtsp://{ip}/live/{channel1}"};
+                                     "--stream-url", "rtsp://{ip}/live/{channel1}", "--sub-stream-url", "rtsp://{ip}/sub"};
     CommonOptions o;
     std::string error;
     ASSERT_TRUE(TakeCommonOptions(args, o, error)) << error;
@@ -31,13 +31,14 @@ TEST(CommonOptions, AreTakenWherevertheyStandAndTheRestKeepsItsOrder) {
     EXPECT_EQ(o.discovery.hdsLocalPort, 0);
     EXPECT_DOUBLE_EQ(o.timingScale, 0.05);
     EXPECT_EQ(o.streamUrl, "rtsp://{ip}/live/{channel1}");
+    EXPECT_EQ(o.subStreamUrl, "rtsp://{ip}/sub");
 }
 
 TEST(CommonOptions, MalformedValuesAreRefusedWithTheirName) {
     const std::vector<std::vector<std::string>> bad = {
         {"--local", "300.1.1.1"}, {"--local"},          {"--broadcast", "127.0.0.1"}, {"--hds", "127.0.0.1:70000"},
         {"--multicast", "x:1"},   {"--scan-local-port", "-1"}, {"--timing-scale", "0"}, {"--timing-scale", "fast"},
-        {"--stream-url", ""},     {"--stream-url"},
+        {"--stream-url", ""},     {"--stream-url"},         {"--sub-stream-url", ""},     {"--sub-stream-url"},
     };
     for (auto args : bad) {
         CommonOptions o;

@@ -7,7 +7,7 @@
 namespace settingstest {
 
 SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingScale,
-                         std::optional<double> timeoutScale) {
+                         std::optional<double> timeoutScale, std::vector<std::string> extraOptions) {
     json list = json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         m_ips.push_back(testsupport::LeaseLoopbackAddress());
@@ -23,6 +23,7 @@ SettingsLab::SettingsLab(const std::vector<LabDevice>& devices, double timingSca
         json{{"scan", {"127.0.0.1:0"}}, {"hds", {"127.0.0.1:0"}}, {"devices", list}});
     auto options = testsupport::LoopbackSearchOptions(*m_sim, timingScale);
     if (timeoutScale) options.insert(options.end(), {"--timeout-scale", std::to_string(*timeoutScale)});
+    options.insert(options.end(), extraOptions.begin(), extraOptions.end());
     m_session = std::make_unique<testsupport::AutomationSession>(options);
     std::size_t found = searchUntil([&](const json& rows) { return rows.size() == devices.size(); }).size();
     if (found != devices.size())

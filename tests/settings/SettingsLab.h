@@ -36,8 +36,9 @@ class SettingsLab {
 public:
     // timingScale: every wait of devmgr scaled by it; timeoutScale, when given,
     // scales the time-outs for a device's answer apart from the waits.
+    // options: further options of devmgr --automation.
     explicit SettingsLab(const std::vector<LabDevice>& devices, double timingScale = 0.02,
-                         std::optional<double> timeoutScale = std::nullopt);
+                         std::optional<double> timeoutScale = std::nullopt, std::vector<std::string> options = {});
 
     testsupport::AutomationSession& session() { return *m_session; }
     testsupport::DevsimProcess& simulator() { return *m_sim; }

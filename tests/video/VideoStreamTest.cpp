@@ -141,6 +141,7 @@ TEST(VideoStream, PlayersPlayTheirChannelsLoseAStoppedServerAndPlayAgain) {
     for (int p = 0; p < 4; ++p) {
         json s = stream(lab, p);
         EXPECT_EQ(s.at("url"), "rtsp://" + lab.ipOf(0) + ":554/ch" + std::to_string(p));
+        EXPECT_EQ(s.at("kind"), "main") << "no sub-stream was given";
         EXPECT_EQ(s.at("width"), 160);
         EXPECT_EQ(s.at("height"), 120);
         EXPECT_EQ(s.at("error"), "");
@@ -173,6 +174,77 @@ TEST(VideoStream, PlayersPlayTheirChannelsLoseAStoppedServerAndPlayAgain) {
 
     ASSERT_EQ(::kill(lab.simulator().pid(), SIGUSR2), 0);
     ASSERT_TRUE(waitForStreams(lab, 4, std::chrono::seconds(10), playing));
+    CloseVideo(lab);
+}
+
+// The grid plays sub-streams; one channel enlarged plays its main stream alone, and back.
+TEST(VideoStream, AnEnlargedChannelPlaysItsMainStreamAloneAndTheGridPlaysSubStreams) {
+    // main streams 160x120, sub-streams half that
+    SettingsLab lab({StreamingCamera(3, {{"width", 160}, {"height", 120}, {"fps", 15}})}, kWaits, kTimeouts,
+                    {"--sub-stream-url", "rtsp://{ip}:554/ch{channel}/sub"});
+    const std::string base = "rtsp://" + lab.ipOf(0) + ":554/ch";
+    auto& session = lab.session();
+    auto panel = [&](int p) { return lab.state(3000 + p); };
+    auto onSubStreams = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(waitForStreams(lab, 3, 10s, playing));
+        for (int p = 0; p < 3; ++p) {
+            json s = stream(lab, p);
+            EXPECT_EQ(s.at("kind"), "sub") << p;
+            EXPECT_EQ(s.at("url"), base + std::to_string(p) + "/sub") << p;
+            EXPECT_EQ(s.at("width"), 80) << p;
+            EXPECT_EQ(s.at("height"), 60) << p;
+            EXPECT_FALSE(panel(p).at("enlarged")) << p;
+            EXPECT_TRUE(panel(p).at("visible")) << p;
+        }
+        // the fourth place of the 2 x 2 grid, for no channel
+        EXPECT_TRUE(panel(3).at("visible"));
+        EXPECT_EQ(panel(1).at("rect"), json({420, 10, 740, 250}));
+    };
+    OpenVideo(lab, 0);
+    onSubStreams("opened");
+
+    struct Case {
+        const char* name;
+        json back;  // the op that returns to the grid
+    };
+    const Case cases[] = {{"escape", {{"op", "key"}, {"id", 3001}, {"key", "escape"}}},
+                          {"double-click", {{"op", "double_click"}, {"id", 3001}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session.send({{"op", "double_click"}, {"id", 3001}}).reply.value("ok", false));
+        json big = panel(1);
+        EXPECT_TRUE(big.at("enlarged"));
+        EXPECT_EQ(big.at("rect"), json({100, 10, 740, 490})) << "the whole grid's area";
+        EXPECT_EQ(stream(lab, 1).at("kind"), "main");
+        EXPECT_EQ(stream(lab, 1).at("url"), base + "1");
+        for (int p : {0, 2, 3}) {
+            EXPECT_EQ(panel(p).at("state"), "stopped") << p;
+            EXPECT_FALSE(panel(p).at("visible")) << p;
+            EXPECT_TRUE(stream(lab, p).is_null()) << p;
+        }
+        // a hidden panel is out of the user's reach
+        EXPECT_FALSE(session.send({{"op", "double_click"}, {"id", 3000}}).reply.value("ok", true));
+        const auto t0 = Clock::now();
+        json main;
+        while (!IsPlaying(main = stream(lab, 1)) && Clock::now() - t0 < 10s) Wait(lab, 50);
+        ASSERT_TRUE(IsPlaying(main)) << main.dump();
+        EXPECT_EQ(main.at("width"), 160);
+        EXPECT_EQ(main.at("height"), 120);
+
+        ASSERT_TRUE(session.send(c.back).reply.value("ok", false));
+        EXPECT_EQ(session.send({{"op", "dialog"}}).reply.value("class", ""), "CVideoPlaySdk") << "still open";
+        onSubStreams("back in the grid");
+    }
+    // channel 1's main stream was asked for twice, never the others'
+    std::map<std::string, int> described;
+    for (const auto& e : lab.journal(0, "rtsp")) {
+        const std::string what = testsupport::FromHex(e.value("hex", ""));
+        if (what.rfind("DESCRIBE ", 0) == 0) ++described[what.substr(9)];
+    }
+    EXPECT_GE(described["/ch1"], 2);
+    EXPECT_EQ(described["/ch0"] + described["/ch2"], 0);
+    EXPECT_GE(described["/ch0/sub"], 3) << "opened, then back twice";
     CloseVideo(lab);
 }
 

@@ -138,11 +138,13 @@ struct CameraStreams::Connection {
     std::string peer;
 };
 
-CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Journal& journal, GMainContext* context)
+CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, const StreamClip* subClip, Journal& journal,
+                             GMainContext* context)
     : m_address(device.address),
       m_config(*device.stream),
       m_channels(device.record.videoChannels),
       m_clip(clip),
+      m_subClip(subClip),
       m_journal(journal),
       m_context(context),
       m_port(m_config.port) {
@@ -167,8 +169,8 @@ CameraStreams::CameraStreams(const SimDevice& device, const StreamClip* clip, Jo
     listen();
     m_endpoint = m_address + ":" + std::to_string(m_port);
     // the port is known now, and with it the address each channel's media is kept under
-    if (m_clip)
-        for (auto& channel : m_mounted) prepareClipMedia(*channel);
+    for (auto& channel : m_mounted)
+        if (channel->clip) prepareClipMedia(*channel);
     GSource* sweep = g_timeout_source_new_seconds(kSessionSweepSeconds);
     g_source_set_callback(sweep, G_SOURCE_FUNC(+[](gpointer pool) -> gboolean {
                               gst_rtsp_session_pool_cleanup(GST_RTSP_SESSION_POOL(pool));
@@ -198,11 +200,11 @@ CameraStreams::~CameraStreams() {
 
 std::string CameraStreams::endpoint() const { return m_endpoint; }
 
-std::string CameraStreams::pictureLaunch(int channel) const {
+std::string CameraStreams::pictureLaunch(int channel, int width, int height) const {
     Rgb c = ChannelColour(channel);
     unsigned argb = 0xff000000u | (unsigned(c.r) << 16) | (unsigned(c.g) << 8) | c.b;
     // about one bit for every 3000 pixels shown: enough for flat colour and a ball
-    int kbps = std::max(200, m_config.width * m_config.height * m_config.fps / 3000);
+    int kbps = std::max(200, width * height * m_config.fps / 3000);
     char launch[1024];
     std::snprintf(launch, sizeof launch,
                   "( videotestsrc is-live=true pattern=ball background-color=0x%08x foreground-color=0xffffffff ! "
@@ -213,16 +215,22 @@ std::string CameraStreams::pictureLaunch(int channel) const {
                   // AVC caps carry the parameter sets, so the description needs no key frame
                   "video/x-h264,stream-format=avc,alignment=au ! "
                   "rtph264pay name=pay0 pt=96 )",
-                  argb, m_config.width, m_config.height, m_config.fps, channel, m_config.height / 3, kEncoder,
+                  argb, width, height, m_config.fps, channel, height / 3, kEncoder,
                   m_config.fps * std::max(1, m_config.keyFrameSeconds), kbps);
     return launch;
 }
 
 void CameraStreams::addChannel(int channel) {
-    auto& mounted = m_mounted.emplace_back(new Channel{this, "/ch" + std::to_string(channel)});
+    const std::string path = "/ch" + std::to_string(channel);
+    mount(channel, path, m_clip, m_config.width, m_config.height);
+    if (!m_clip || m_subClip) mount(channel, path + "/sub", m_subClip, m_config.subWidth, m_config.subHeight);
+}
+
+void CameraStreams::mount(int channel, std::string path, const StreamClip* clip, int width, int height) {
+    auto& mounted = m_mounted.emplace_back(new Channel{this, std::move(path), clip, width, height});
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     mounted->factory = factory;
-    if (m_clip) {
+    if (clip) {
         char launch[256];
         std::snprintf(launch, sizeof launch, "( appsrc name=%s ! rtph264pay name=pay0 pt=96 config-interval=-1 )",
                       kClipSource);
@@ -235,7 +243,7 @@ void CameraStreams::addChannel(int channel) {
         gst_rtsp_media_factory_set_stop_on_disconnect(factory, FALSE);
         g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), mounted.get());
     } else {
-        gst_rtsp_media_factory_set_launch(factory, pictureLaunch(channel).c_str());
+        gst_rtsp_media_factory_set_launch(factory, pictureLaunch(channel, width, height).c_str());
         gst_rtsp_media_factory_set_shared(factory, FALSE);
         if (m_config.keyFrameSeconds > 0) g_signal_connect(factory, "media-configure", G_CALLBACK(onJoinLate), this);
     }
@@ -441,7 +449,7 @@ void CameraStreams::onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, 
     GstCaps* caps = gst_caps_from_string(kClipCaps);
     g_object_set(src, "caps", caps, "is-live", TRUE, "format", GST_FORMAT_TIME, nullptr);
     gst_caps_unref(caps);
-    auto* feed = new ClipFeed{self->m_clip,   &self->m_journal, self->m_address, channel->path, self->endpoint(),
+    auto* feed = new ClipFeed{channel->clip,  &self->m_journal, self->m_address, channel->path, self->endpoint(),
                               self->m_config.journalFrames,
                               std::chrono::nanoseconds(std::chrono::seconds(1)) / self->m_config.fps};
     g_object_set_data(G_OBJECT(src), kClipFeed, feed);

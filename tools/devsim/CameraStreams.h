@@ -2,7 +2,8 @@
 // One camera's RTSP server on the camera's own address: rtsp://ADDR:PORT/ch0
 // ... /ch(N-1) for the record's N video channels, each an H.264 picture of
 // the channel's colour with its number drawn large and a ball moving (or the
-// lab's pre-encoded clip); any other path is answered 404. Every connection
+// lab's pre-encoded clip), and beside each its sub-stream /chN/sub, the same
+// picture smaller (or the lab's smaller clip); any other path is answered 404. Every connection
 // is journalled as proto "rtsp", from the peer to the server's address, bytes
 // "open" / "close", and each request between as "METHOD /path".
 #include <atomic>
@@ -32,8 +33,10 @@ class StreamClip;
 class CameraStreams {
 public:
     // Listens at once (unless the fault refuses); throws std::runtime_error
-    // when it cannot. clip: what every channel sends, nullptr for the drawn picture.
-    CameraStreams(const SimDevice& device, const StreamClip* clip, Journal& journal, GMainContext* context);
+    // when it cannot. clip: what every channel sends, nullptr for the drawn picture;
+    // subClip: what the sub-streams send beside a clip, nullptr for no sub-streams then.
+    CameraStreams(const SimDevice& device, const StreamClip* clip, const StreamClip* subClip, Journal& journal,
+                  GMainContext* context);
     ~CameraStreams();
     CameraStreams(const CameraStreams&) = delete;
     CameraStreams& operator=(const CameraStreams&) = delete;
@@ -55,6 +58,8 @@ private:
     struct Channel {
         CameraStreams* camera;
         std::string path;
+        const StreamClip* clip;  // nullptr: the drawn picture
+        int width, height;       // the drawn picture's
         GstRTSPMediaFactory* factory = nullptr;  // owned by the mount points
         GstRTSPMedia* media = nullptr;           // a clip channel's, prepared while the camera lives
     };
@@ -63,8 +68,9 @@ private:
 
     void listen();
     void addChannel(int channel);
+    void mount(int channel, std::string path, const StreamClip* clip, int width, int height);
     void prepareClipMedia(Channel& channel);
-    std::string pictureLaunch(int channel) const;
+    std::string pictureLaunch(int channel, int width, int height) const;
     void after(int ms, void (CameraStreams::*what)());
 
     static void onClientConnected(GstRTSPServer*, GstRTSPClient* client, CameraStreams* self);
@@ -79,6 +85,7 @@ private:
     StreamConfig m_config;
     int m_channels;
     const StreamClip* m_clip;
+    const StreamClip* m_subClip;
     Journal& m_journal;
     GMainContext* m_context;
     int m_port = 0;

@@ -13,7 +13,8 @@
 //     "hds_fault": {...},
 //     "command": {...},                             // the command channel, CommandConfig.h
 //     "rtsp": {"port": 554, "width": 320, "height": 240, "fps": 15,
-//              "clip": "", "journal_frames": false, "key_frame_seconds": 0, "udp_only": false,
+//              "sub_width": 160, "sub_height": 120,
+//              "clip": "", "sub_clip": "", "journal_frames": false, "key_frame_seconds": 0, "udp_only": false,
 //              "fault": {"refuse": false, "silent": false, "stop_after_ms": -1, "down_ms": -1}}
 //   }]
 // }
@@ -22,11 +23,14 @@
 //
 // "rtsp" makes the device a camera serving RTSP (H.264) on its address and
 // "port" (0: any; the ready line tells which): rtsp://ADDR:PORT/ch0 ...
-// /ch(N-1), N = the record's "videoChannels"; any other path is answered 404.
+// /ch(N-1), N = the record's "videoChannels", and each channel's sub-stream
+// /chN/sub; any other path is answered 404.
 // Channel n shows its colour (kChannelColours in StreamConfig.h, channel 0
 // first), its number drawn large in white and a white ball moving, at
-// width x height and fps. "clip" names a pre-encoded H.264 file sent instead,
-// in a loop at fps, each client from its first frame; "journal_frames"
+// width x height and fps; its sub-stream the same at sub_width x sub_height
+// (half the width and height unless given). "clip" names a pre-encoded H.264
+// file sent instead, in a loop at fps, each client from its first frame, and
+// "sub_clip" the sub-streams' (without it a clip camera has none); "journal_frames"
 // journals each clip frame as sent (proto "rtsp_frame", from = the path, bytes
 // = the frame's index in the clip, decimal). "key_frame_seconds" N > 0 puts
 // the drawn picture's key frames N s apart and a client's first one N s after

@@ -1,6 +1,7 @@
 #include "devsim/StreamConfig.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -25,13 +26,20 @@ int inRange(const json& j, const char* key, int fallback, int low, int high) {
 StreamConfig ParseStreamConfig(const json& rtsp) {
     StreamConfig c;
     try {
-        onlyKnown(rtsp, {"port", "width", "height", "fps", "clip", "journal_frames", "key_frame_seconds", "udp_only", "fault"},
+        onlyKnown(rtsp,
+                  {"port", "width", "height", "fps", "clip", "sub_width", "sub_height", "sub_clip", "journal_frames",
+                   "key_frame_seconds", "udp_only", "fault"},
                   "rtsp");
         c.port = inRange(rtsp, "port", c.port, 0, 65535);
         c.width = inRange(rtsp, "width", c.width, 16, 1920);
         c.height = inRange(rtsp, "height", c.height, 16, 1080);
         c.fps = inRange(rtsp, "fps", c.fps, 1, 60);
         c.clip = rtsp.value("clip", std::string());
+        // even sides, as the encoder's 4:2:0 pictures need
+        c.subWidth = inRange(rtsp, "sub_width", std::max(16, (c.width / 2) & ~1), 16, 1920);
+        c.subHeight = inRange(rtsp, "sub_height", std::max(16, (c.height / 2) & ~1), 16, 1080);
+        c.subClip = rtsp.value("sub_clip", std::string());
+        if (!c.subClip.empty() && c.clip.empty()) throw std::runtime_error("rtsp sub_clip: only beside a clip");
         c.journalFrames = rtsp.value("journal_frames", false);
         c.keyFrameSeconds = inRange(rtsp, "key_frame_seconds", 0, 0, 60);
         if (c.keyFrameSeconds > 0 && !c.clip.empty())

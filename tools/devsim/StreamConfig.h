@@ -22,6 +22,11 @@ struct StreamConfig {
     int width = 320;
     int height = 240;
     int fps = 15;
+    // The sub-stream beside each channel (/chN/sub), a smaller picture for grids: half the
+    // main stream's size unless given; with a clip, only when sub_clip names its own.
+    int subWidth = 0;
+    int subHeight = 0;
+    std::string subClip;
     // A pre-encoded H.264 clip (Annex B or any container GStreamer parses),
     // sent in a loop instead of the drawn picture, frame for frame as it is.
     std::string clip;

@@ -26,13 +26,14 @@ StreamServer::StreamServer(const Lab& lab, Journal& journal) {
     m_context = g_main_context_new();
     for (const SimDevice& d : lab.devices) {
         if (!d.stream) continue;
-        const StreamClip* clip = nullptr;
-        if (!d.stream->clip.empty()) {
-            auto& loaded = m_clips[d.stream->clip];
-            if (!loaded) loaded = std::make_unique<StreamClip>(d.stream->clip);
-            clip = loaded.get();
-        }
-        m_cameras.push_back(std::make_unique<CameraStreams>(d, clip, journal, m_context));
+        auto clipOf = [this](const std::string& path) -> const StreamClip* {
+            if (path.empty()) return nullptr;
+            auto& loaded = m_clips[path];
+            if (!loaded) loaded = std::make_unique<StreamClip>(path);
+            return loaded.get();
+        };
+        m_cameras.push_back(
+            std::make_unique<CameraStreams>(d, clipOf(d.stream->clip), clipOf(d.stream->subClip), journal, m_context));
     }
     struct Switch {
         int signal;

@@ -113,11 +113,11 @@ T& as(Control& c, const char* what) {
 
 }  // namespace
 
-AutomationHost::AutomationHost(int in, int out, std::string streamTemplate)
-    : m_channel(in, out), m_streamTemplate(std::move(streamTemplate)) {}
+AutomationHost::AutomationHost(int in, int out, std::string streamTemplate, std::string subStreamTemplate)
+    : m_channel(in, out), m_streamTemplates{std::move(streamTemplate), std::move(subStreamTemplate)} {}
 
 std::unique_ptr<platform::ui::VideoPlayer> AutomationHost::createPlayer(platform::ui::PlayerPanel& panel) {
-    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplate, m_streams);
+    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplates, m_streams);
 }
 
 int AutomationHost::runModal(Dialog& dialog) {
@@ -278,6 +278,8 @@ json AutomationHost::handleOp(const json& op) {
     const int id = c.id();
     if (name == "click") {
         guarded([&] { top.dispatch(id, Event::Clicked); });
+    } else if (name == "double_click" && c.kind() == ControlKind::PlayerPanel) {
+        guarded([&] { top.dispatch(id, Event::DoubleClicked); });
     } else if (name == "double_click") {
         auto& list = as<ListView>(c, "list view");
         int row = intField(op, "row");

@@ -21,8 +21,9 @@ namespace hosts::automation {
 
 class AutomationHost : public platform::ui::UiHost {
 public:
-    // streamTemplate: the address of a camera channel's stream (media::StreamAddress).
-    AutomationHost(int in, int out, std::string streamTemplate = media::StreamAddress::kDefaultTemplate);
+    // The addresses of a camera channel's streams (media::StreamAddress); no sub-stream: grids play the main one.
+    AutomationHost(int in, int out, std::string streamTemplate = media::StreamAddress::kDefaultTemplate,
+                   std::string subStreamTemplate = {});
 
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
@@ -62,7 +63,7 @@ private:
     std::condition_variable m_posted;
     std::deque<std::function<void()>> m_postQueue;
     std::set<platform::ui::Dialog*> m_announcedClose;
-    std::string m_streamTemplate;
+    media::StreamTemplates m_streamTemplates;
     video::PanelStreams m_streams;
     bool m_quit = false;
     std::chrono::milliseconds m_maxWait{600000};

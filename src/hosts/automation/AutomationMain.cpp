@@ -12,7 +12,8 @@
 namespace hosts::automation {
 
 int RunAutomation(const platform::CommonOptions& options) {
-    AutomationHost host(STDIN_FILENO, STDOUT_FILENO, media::StreamAddress::chooseTemplate(options.streamUrl));
+    auto templates = media::StreamAddress::chooseTemplates(options.streamUrl, options.subStreamUrl);
+    AutomationHost host(STDIN_FILENO, STDOUT_FILENO, std::move(templates.main), std::move(templates.sub));
     if (!app::OpenLogAtStartup(options, host)) return 1;
     platform::ui::SetMessageHook([&host](const std::string& text) { host.messageBox(text, "", platform::ui::MessageButtons::Ok); });
     app::CVantrelDlg mainWindow(host, options.discovery);

@@ -19,8 +19,8 @@ nlohmann::json streamState(const PlayerPanel& panel, const video::PanelStreams& 
     auto found = streams.find(&panel);
     if (found == streams.end()) return nullptr;
     const media::StreamStatus s = found->second->status();
-    return {{"url", s.url},     {"state", media::stateName(s.state)}, {"frames", s.frames}, {"fps", s.fps},
-            {"width", s.width}, {"height", s.height},                 {"error", s.error}};
+    return {{"url", s.url},     {"kind", StreamKindName(panel.stream)}, {"state", media::stateName(s.state)},
+            {"frames", s.frames}, {"fps", s.fps}, {"width", s.width}, {"height", s.height}, {"error", s.error}};
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ nlohmann::json ControlState(const Control& c, RowRange range, const video::Panel
     if (auto* panel = dynamic_cast<const PlayerPanel*>(&c)) {
         j["channel"] = panel->channel;
         j["state"] = panel->stateName();
+        j["enlarged"] = panel->enlarged;
         j["calls"] = panel->calls;
         j["rect"] = {panel->rect.left, panel->rect.top, panel->rect.right, panel->rect.bottom};
         j["address"] = panel->deviceAddress;

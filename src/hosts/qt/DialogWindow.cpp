@@ -48,6 +48,7 @@ QWidget* DialogWindow::widgetOf(int id, QWidget* parent) {
         player->offerSnapshots(
             [this] { return m_host.fileDialog(FileDialogKind::Save, "PNG (*.png)|*.png||", "snapshot.png"); },
             [this](const std::string& text) { m_host.messageBox(text, platform::ui::tr("错误", "Error"), MessageButtons::Ok); });
+        player->onEnlarge([this, id] { m_host.dispatch(*this, id, Event::DoubleClicked); });
     }
     m_widgets[id] = w;
     return w;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "media/Decoder.h"
@@ -31,12 +32,13 @@ PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent) {
 void PlayerWidget::showPanel(const platform::ui::PlayerPanel& panel, std::shared_ptr<const media::VideoStream> stream) {
     QString address = QString::fromStdString(panel.deviceAddress);
     if (panel.channel == m_channel && address == m_address && panel.videoPort == m_port && panel.playing == m_playing &&
-        panel.active == m_active && stream == m_stream)
+        panel.active == m_active && panel.enlarged == m_enlarged && stream == m_stream)
         return;
     m_channel = panel.channel;
     m_address = address;
     m_port = panel.videoPort;
     m_active = panel.active;
+    m_enlarged = panel.enlarged;
     m_playing = panel.playing;
     if (stream != m_stream) {
         m_stream = std::move(stream);
@@ -124,13 +126,29 @@ QString PlayerWidget::message() const {
 }
 
 void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
-    if (!m_askPath || !m_stream || !m_frame) return;
+    using platform::ui::tr;
+    if (!m_stream || !m_frame) return;
     // the picture on screen when the user asks, at the stream's own size, not a later one
     auto frame = m_stream->newestFrame();
     if (!frame) return;
     QMenu menu(this);
-    QAction* save = menu.addAction(QString::fromUtf8(platform::ui::tr("保存截图…", "Save snapshot…")));
-    if (menu.exec(event->globalPos()) == save) saveSnapshot(*frame);
+    QAction* save = m_askPath ? menu.addAction(QString::fromUtf8(tr("保存截图…", "Save snapshot…"))) : nullptr;
+    QAction* enlarge = nullptr;
+    if (m_enlarge && m_playing)
+        enlarge = menu.addAction(QString::fromUtf8(m_enlarged ? tr("返回网格", "Back to the grid") : tr("放大", "Enlarge")));
+    if (menu.isEmpty()) return;
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen && chosen == save)
+        saveSnapshot(*frame);
+    else if (chosen && chosen == enlarge)
+        m_enlarge();
+}
+
+void PlayerWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_enlarge && m_playing && event->button() == Qt::LeftButton)
+        m_enlarge();
+    else
+        QWidget::mouseDoubleClickEvent(event);
 }
 
 void PlayerWidget::saveSnapshot(const media::Frame& frame) {

@@ -99,7 +99,7 @@ std::optional<std::string> QtHost::fileDialog(FileDialogKind kind, const std::st
 }
 
 std::unique_ptr<platform::ui::VideoPlayer> QtHost::createPlayer(platform::ui::PlayerPanel& panel) {
-    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplate, m_streams);
+    return std::make_unique<video::StreamPlayer>(panel, m_streamTemplates, m_streams);
 }
 
 std::shared_ptr<const media::VideoStream> QtHost::streamOf(const platform::ui::PlayerPanel& panel) const {

@@ -14,9 +14,9 @@ class DialogWindow;
 
 class QtHost : public platform::ui::UiHost {
 public:
-    // streamTemplate: the address of a camera channel's stream (media::StreamAddress).
-    explicit QtHost(std::string streamTemplate = media::StreamAddress::kDefaultTemplate)
-        : m_streamTemplate(std::move(streamTemplate)) {}
+    // The addresses of a camera channel's streams (media::StreamAddress); no sub-stream: grids play the main one.
+    explicit QtHost(std::string streamTemplate = media::StreamAddress::kDefaultTemplate, std::string subStreamTemplate = {})
+        : m_streamTemplates{std::move(streamTemplate), std::move(subStreamTemplate)} {}
 
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
@@ -51,7 +51,7 @@ private:
     void guarded(const std::function<void()>& fn);
     QWidget* parentWidget() const;
 
-    std::string m_streamTemplate;
+    media::StreamTemplates m_streamTemplates;
     video::PanelStreams m_streams;
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;

@@ -38,7 +38,8 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     // the menu entry's name and icon belong to this window (Wayland app id, taskbars)
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));
-    QtHost host(media::StreamAddress::chooseTemplate(options.streamUrl));
+    auto templates = media::StreamAddress::chooseTemplates(options.streamUrl, options.subStreamUrl);
+    QtHost host(std::move(templates.main), std::move(templates.sub));
     if (!app::OpenLogAtStartup(options, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {

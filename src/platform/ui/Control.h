@@ -168,9 +168,16 @@ struct Rect {
 };
 
 // A rectangle where a video player draws, and what its player was told.
+// A camera's full picture, or the smaller one it serves beside it for grids of many channels.
+enum class StreamKind { Main, Sub };
+
+inline const char* StreamKindName(StreamKind kind) { return kind == StreamKind::Sub ? "sub" : "main"; }
+
 struct PlayerPanel : Control {
     explicit PlayerPanel(int id) : Control(id, ControlKind::PlayerPanel) {}
     int channel = -1;
+    bool enlarged = false;             // shown alone in place of the whole grid
+    StreamKind stream = StreamKind::Main;  // what its player plays (or played last)
     Rect rect;                         // in the window's client pixels
     std::string deviceAddress;
     int videoPort = 0;

@@ -22,7 +22,7 @@ enum class Event {
     Init,              // the dialog is up (dialog-level)
     Close,             // the close box (dialog-level); unhandled, it ends with IDCANCEL
     Clicked,
-    DoubleClicked,     // a list-view row
+    DoubleClicked,     // a list-view row, a player panel
     SelectionChanged,  // combo, list box, list view
     TextChanged,
     SliderMoving,      // dragged, not yet let go

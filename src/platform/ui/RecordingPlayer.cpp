@@ -61,6 +61,11 @@ void RecordingPlayer::setSharedValue(int value) {
     record("shared " + std::to_string(value));
 }
 
+void RecordingPlayer::chooseStream(StreamKind kind) {
+    m_panel.stream = kind;
+    record(std::string("stream ") + StreamKindName(kind));
+}
+
 int RecordingPlayer::start() {
     m_panel.playing = true;
     record("start");

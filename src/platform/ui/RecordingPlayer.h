@@ -26,6 +26,7 @@ public:
     void setExtraValue(int value) override;
     int shareValue(int kind) override;
     void setSharedValue(int value) override;
+    void chooseStream(StreamKind kind) override;
     int start() override;
     void stop() override;
     std::uint8_t activate() override;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Control.h"
+
 namespace platform::ui {
 
 // The player's events. A window that does not care implements them empty.
@@ -53,6 +55,9 @@ public:
     virtual int shareValue(int kind) = 0;
     virtual void setSharedValue(int value) = 0;
 
+    // Which of the camera's streams the next start plays; a player whose camera
+    // has no sub-stream plays the main one.
+    virtual void chooseStream(StreamKind kind) = 0;
     virtual int start() = 0;
     virtual void stop() = 0;
     virtual std::uint8_t activate() = 0;
