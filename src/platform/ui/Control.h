@@ -167,12 +167,12 @@ struct Rect {
     int height() const { return bottom - top; }
 };
 
-// A rectangle where a video player draws, and what its player was told.
 // A camera's full picture, or the smaller one it serves beside it for grids of many channels.
 enum class StreamKind { Main, Sub };
 
 inline const char* StreamKindName(StreamKind kind) { return kind == StreamKind::Sub ? "sub" : "main"; }
 
+// A rectangle where a video player draws, and what its player was told.
 struct PlayerPanel : Control {
     explicit PlayerPanel(int id) : Control(id, ControlKind::PlayerPanel) {}
     int channel = -1;
