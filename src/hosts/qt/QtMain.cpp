@@ -81,7 +81,13 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
             if (!screenshot.file.empty()) host.answerNextFileDialog(screenshot.file);
             if (screenshot.answerYes) host.answerNextMessageBox(platform::ui::MessageAnswer::Yes);
             // the dialog runs nested inside the press; the picture is taken once it is up
-            if (screenshot.thenButton == 0)
+            if (screenshot.doubleClick != 0)
+                // the double-click once the dialog has settled, the picture once its outcome has
+                QTimer::singleShot(screenshot.delayMs, [&host, &screenshot, shoot] {
+                    host.dispatch(*host.topWindow(), screenshot.doubleClick, platform::ui::Event::DoubleClicked);
+                    QTimer::singleShot(screenshot.delayMs, shoot);
+                });
+            else if (screenshot.thenButton == 0)
                 QTimer::singleShot(screenshot.delayMs, shoot);
             else
                 QTimer::singleShot(500, [&host, &screenshot, shoot] {

@@ -11,6 +11,7 @@ struct ScreenshotRequest {
     int openButton = 0;   // then choose a row and press this button: the picture shows its dialog
     std::string device;   // the row of this IP address; empty: the first row
     int thenButton = 0;   // in that dialog, choose the first row of its list and press this button
+    int doubleClick = 0;  // or, delayMs after it opened, double-click this control (a video window's player)
     bool allDevices = false;  // every row instead (the upgrade buttons work on all selected)
     std::string file;         // the answer of the file dialog the button opens
     int delayMs = 500;        // how long after the press the picture is taken

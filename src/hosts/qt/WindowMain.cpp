@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
             request.device = args[++i];
         else if (args[i] == "--then" && i + 1 < args.size())
             request.thenButton = std::atoi(args[++i].c_str());
+        else if (args[i] == "--double-click" && i + 1 < args.size())
+            request.doubleClick = std::atoi(args[++i].c_str());
         else if (args[i] == "--all-devices")
             request.allDevices = true;
         else if (args[i] == "--file" && i + 1 < args.size())
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
             request.path = args[i];
     }
     if (request.path.empty()) {
-        std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON] [--file PATH] [--delay MS]] [--chinese] [--yes]\n");
+        std::fprintf(stderr, "devmgr --screenshot PNG [--search] [--open BUTTON [--device IP|--all-devices] [--then BUTTON | --double-click ID] [--file PATH] [--delay MS]] [--chinese] [--yes]\n");
         return 2;
     }
     return hosts::qt::RunGui(options, argc, argv, request);
