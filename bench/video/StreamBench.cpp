@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/Elapsed.h"
 #include "media/StreamClient.h"
 #include "tests/support/DevsimProcess.h"
 #include "tests/support/Process.h"
@@ -35,6 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
+using benchsupport::OwnCpuSeconds;
 
 constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
 constexpr int kWidth = 640;
@@ -107,12 +109,6 @@ double CpuSecondsOf(int pid) {
     for (int i = 3; i <= 15 && fields >> field; ++i)
         if (i == 14 || i == 15) ticks += std::stod(field);
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-double OwnCpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // devsim with two 16-channel cameras serving the clip: one for the stream
