@@ -15,15 +15,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/support/Elapsed.h"
+#include "bench/support/QueuedHost.h"
 #include "media/Decoder.h"
 #include "media/StreamAddress.h"
 #include "media/StreamTiming.h"
@@ -32,7 +31,6 @@
 #include "tests/support/LoopbackLease.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestHost.h"
 #include "video/CVideoPlaySdk.h"
 #include "video/StreamPlayer.h"
 #include "video/VideoIds.h"
@@ -65,29 +63,13 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The hosts' stream players on the given templates; what the self-check posts waits for the
-// bench's own thread, as on a real host's UI thread; a message box means the run went wrong.
-class GridHost : public testsupport::TestHost {
+// The hosts' stream players on the given templates.
+class GridHost : public benchsupport::QueuedHost {
 public:
     explicit GridHost(media::StreamTemplates templates) : m_templates(std::move(templates)) {}
 
     std::unique_ptr<ui::VideoPlayer> createPlayer(ui::PlayerPanel& panel) override {
         return std::make_unique<video::StreamPlayer>(panel, m_templates, m_streams);
-    }
-    ui::MessageAnswer messageBox(const std::string& text, const std::string&, ui::MessageButtons) override {
-        throw std::runtime_error("unexpected message: " + text);
-    }
-    void post(std::function<void()> fn) override {
-        std::lock_guard lock(m_mutex);
-        m_posted.push_back(std::move(fn));
-    }
-    void runPosted() {
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard lock(m_mutex);
-            now.swap(m_posted);
-        }
-        for (auto& fn : now) fn();
     }
     std::shared_ptr<const media::VideoStream> streamOf(const ui::PlayerPanel* panel) const {
         auto found = m_streams.find(panel);
@@ -101,8 +83,6 @@ public:
 private:
     media::StreamTemplates m_templates;
     video::PanelStreams m_streams;
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_posted;
 };
 
 // The camera: sixteen channels, each its clip as main stream and its smaller clip as sub-stream.

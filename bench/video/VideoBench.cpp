@@ -6,16 +6,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
-#include <mutex>
 #include <stdexcept>
 
 #include "bench/support/Elapsed.h"
+#include "bench/support/QueuedHost.h"
 #include "platform/Timing.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/DevsimProcess.h"
 #include "tests/support/LoopbackLease.h"
-#include "tests/support/TestHost.h"
 #include "video/CVideoPlaySdk.h"
 #include "video/VideoIds.h"
 
@@ -28,30 +26,7 @@ namespace ui = platform::ui;
 constexpr int kPolls = 100;
 constexpr double kPollGoalMs = 300;
 
-// The test host, but what workers post runs only when asked, and a message
-// box means the measured run went wrong.
-class BenchHost : public testsupport::TestHost {
-public:
-    ui::MessageAnswer messageBox(const std::string& text, const std::string&, ui::MessageButtons) override {
-        throw std::runtime_error("unexpected message: " + text);
-    }
-    void post(std::function<void()> fn) override {
-        std::lock_guard lock(m_mutex);
-        m_posted.push_back(std::move(fn));
-    }
-    void runPosted() {
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard lock(m_mutex);
-            now.swap(m_posted);
-        }
-        for (auto& fn : now) fn();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_posted;
-};
+using BenchHost = benchsupport::QueuedHost;
 
 // One camera with channels channels on a loopback address of its own.
 struct Camera {
