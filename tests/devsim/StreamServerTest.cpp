@@ -141,13 +141,17 @@ TEST(DevsimStreams, EachChannelShowsItsColourAndMoves) {
     ExpectEveryConnectionClosed(cameras);
 }
 
-TEST(DevsimStreams, PathsOutsideTheChannelsAre404) {
+TEST(DevsimStreams, ChannelsAndTheirSubStreamsPlayAndOtherPathsAre404) {
     Cameras cameras({Camera("127.0.0.1", 2, {{"port", 0}})});
     cameras.start();
     ProcessResult ok = Probe(cameras.url(0, "/ch1"));
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
     EXPECT_NE(ok.out.find("codec_name=h264|width=320|height=240"), std::string::npos) << ok.out;
-    for (const char* path : {"/ch2", "/ch-1", "/", "/ch01x", "/live"}) {
+    // beside it the channel's sub-stream, half its size
+    ProcessResult sub = Probe(cameras.url(0, "/ch1/sub"));
+    EXPECT_EQ(sub.exitCode, 0) << sub.err;
+    EXPECT_NE(sub.out.find("codec_name=h264|width=160|height=120"), std::string::npos) << sub.out;
+    for (const char* path : {"/ch2", "/ch-1", "/", "/ch01x", "/live", "/ch2/sub"}) {
         ProcessResult r = Probe(cameras.url(0, path));
         EXPECT_NE(r.exitCode, 0) << path;
         EXPECT_NE(r.err.find("404 Not Found"), std::string::npos) << path << ": " << r.err;
