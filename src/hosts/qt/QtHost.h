@@ -1,7 +1,9 @@
 #pragma once
 // The product's face: dialog models rendered as Qt Widgets windows.
+#include <memory>
 #include <vector>
 
+#include "hosts/qt/MainThreadQueue.h"
 #include "media/StreamAddress.h"
 #include "platform/ui/Dialog.h"
 #include "video/StreamPlayer.h"
@@ -15,8 +17,10 @@ class DialogWindow;
 class QtHost : public platform::ui::UiHost {
 public:
     // The addresses of a camera channel's streams (media::StreamAddress); no sub-stream: grids play the main one.
+    // Made on the GUI thread, after the QApplication.
     explicit QtHost(std::string streamTemplate = media::StreamAddress::kDefaultTemplate, std::string subStreamTemplate = {})
-        : m_streamTemplates{std::move(streamTemplate), std::move(subStreamTemplate)} {}
+        : m_streamTemplates{std::move(streamTemplate), std::move(subStreamTemplate)},
+          m_posted(std::make_unique<MainThreadQueue>()) {}
 
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
@@ -56,6 +60,7 @@ private:
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;
     std::optional<platform::ui::MessageAnswer> m_messageAnswer;
+    std::unique_ptr<MainThreadQueue> m_posted;
 };
 
 }  // namespace hosts::qt
