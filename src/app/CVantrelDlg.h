@@ -10,6 +10,7 @@
 #include "command/DeviceEndpoint.h"
 #include "discovery/DeviceSearch.h"
 #include "platform/DiscoverySettings.h"
+#include "platform/SettingsFile.h"
 #include "platform/ui/Dialog.h"
 
 namespace app {
@@ -56,7 +57,9 @@ enum MainWindowId : int {
 
 class CVantrelDlg : public ui::Dialog {
 public:
-    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings);
+    // settingsPath: where the language the user switches to is remembered.
+    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings,
+                std::string settingsPath = platform::UserSettingsPath());
     ~CVantrelDlg() override;
 
     ui::ListView& list() { return *m_list; }
@@ -72,6 +75,10 @@ public:
     ui::MessageAnswer confirmSegmentOnce(const std::string& ip);
     void openVideoWindow(const std::string& ip, int port, int channels);
 
+    // Shows the language of the combo's item (0 Chinese, 1 English), as the
+    // switch does, without remembering it; the flags follow.
+    void showLanguage(int languageItem);
+
     // The row the last selection step chose, -1 before any.
     int chosenRow() const { return m_chosenRow; }
 
@@ -80,6 +87,8 @@ private:
     void onSearch();
     void onRanges();
     void onLanguageChange();
+    // The window's texts as its resource has them.
+    void showResourceTexts();
     void onFilterChange();
     void onClose();
     void runAction(const DeviceAction& action);
@@ -90,6 +99,7 @@ private:
     void updateButtonStates();
 
     platform::DiscoverySettings m_settings;
+    std::string m_settingsPath;
     std::unique_ptr<discovery::DeviceSearch> m_search;
     discovery::DeviceTable m_emptyTable;
     ui::ListView* m_list = nullptr;

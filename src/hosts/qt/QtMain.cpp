@@ -62,9 +62,9 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         QTimer::singleShot(0, [&host, &screenshot, &mainWindow, shoot] {
             DialogWindow* window = host.topWindow();
             if (screenshot.chinese) {
-                auto* language = window->model().findAs<platform::ui::ComboBox>(app::kLanguageCombo);
-                language->select(0);
-                host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
+                // a picture is no choice of the user's: nothing is remembered
+                mainWindow.showLanguage(0);
+                window->sync();
             }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
             if (screenshot.openButton == 0 || mainWindow.list().rowCount() == 0) {
