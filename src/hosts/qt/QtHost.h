@@ -2,6 +2,7 @@
 // The product's face: dialog models rendered as Qt Widgets windows.
 #include <vector>
 
+#include "hosts/qt/WindowMemory.h"
 #include "media/StreamAddress.h"
 #include "platform/ui/Dialog.h"
 #include "video/StreamPlayer.h"
@@ -39,6 +40,9 @@ public:
     void dispatch(DialogWindow& window, int id, platform::ui::Event event);
     void dispatchKey(DialogWindow& window, platform::ui::Key key, int focusId);
 
+    // Windows with lists keep their size and column widths in this settings file.
+    void rememberWindowsIn(std::string settingsPath) { m_windowMemory = WindowMemory(std::move(settingsPath)); }
+
     // The next file dialog answers path without showing, for screenshots.
     void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
     // The next message box answers this without showing, for screenshots.
@@ -52,6 +56,7 @@ private:
     QWidget* parentWidget() const;
 
     std::string m_streamTemplate;
+    WindowMemory m_windowMemory;
     video::PanelStreams m_streams;
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;

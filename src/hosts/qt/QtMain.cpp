@@ -13,6 +13,7 @@
 #include "features/RegisterFeatures.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "platform/SettingsFile.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::qt {
@@ -39,6 +40,8 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));
     QtHost host(media::StreamAddress::chooseTemplate(options.streamUrl));
+    // a picture shows the window as it first opens, and changes nothing the user keeps
+    if (screenshot.path.empty()) host.rememberWindowsIn(platform::UserSettingsPath());
     if (!app::OpenLogAtStartup(options, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {
