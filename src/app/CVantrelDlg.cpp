@@ -210,13 +210,11 @@ void CVantrelDlg::showLanguage(int languageItem) {
     bool english = languageItem == kEnglishItem;
     ui::StartLanguage::Apply(english ? ui::LanguageChoice::English : ui::LanguageChoice::Chinese);
     showResourceTexts();
-    if (english) {
-        showEnglishTexts();
-        setCaption(std::string(ui::EnglishText(kTitle)) + ":" + kToolVersion);
-        std::vector<std::string> filters;
-        for (const auto& item : kFilterItems) filters.push_back(ui::EnglishText(item) ? ui::EnglishText(item) : item);
-        m_filterCombo->setItems(filters, m_filterCombo->selected);
-    }
+    if (english) showEnglishTexts();
+    setCaption(ui::WindowText(kTitle) + ":" + kToolVersion);
+    std::vector<std::string> filters;
+    for (const auto& item : kFilterItems) filters.push_back(ui::WindowText(item));
+    m_filterCombo->setItems(filters, m_filterCombo->selected);
     for (const auto& t : kLanguageTexts) find(t.id)->text = ui::tr(t.chinese, t.english);
     for (std::size_t i = 0; i < std::size(kColumns); ++i)
         if (kColumns[i].chinese) m_list->columns[i].header = ui::tr(kColumns[i].chinese, kColumns[i].english);

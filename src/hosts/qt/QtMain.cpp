@@ -14,6 +14,7 @@
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
 #include "platform/SettingsFile.h"
+#include "platform/ui/EnglishTexts.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::qt {
@@ -35,7 +36,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         return 1;
     }
     QApplication application(argc, argv);
-    application.setApplicationDisplayName("设备管理工具");
+    application.setApplicationDisplayName(QString::fromStdString(platform::ui::WindowText("设备管理工具")));
     // the menu entry's name and icon belong to this window (Wayland app id, taskbars)
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));

@@ -24,6 +24,8 @@ constexpr const char* kSizeKey = "size";
 constexpr const char* kColumnsKeyPrefix = "columns.";
 // wider than any screen: a value past it is no width this program wrote
 constexpr int kMaxPixels = 16384;
+// a column narrower than this shows nothing of its header
+constexpr int kMinColumnPixels = 24;
 
 struct ListTable {
     const platform::ui::ListView* list;
@@ -80,8 +82,27 @@ void restoreWidths(const ListTable& t, const std::vector<int>& widths) {
         if (t.list->columns[c].width > 0 && widths[c] > 0) t.table->setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
+// The widest columns give way first: every column wider than a cap is cut to
+// it, the cap as high as room allows, so narrow columns keep their texts whole.
+void capColumns(QTableView* table, int room) {
+    std::vector<int> widths;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (!table->isColumnHidden(c)) widths.push_back(table->columnWidth(c));
+    std::sort(widths.begin(), widths.end());
+    const int count = static_cast<int>(widths.size());
+    int cap = 0, narrower = 0;  // narrower: the width of the columns below the cap
+    for (int i = 0; i < count; ++i) {
+        cap = (room - narrower) / (count - i);
+        if (cap <= widths[static_cast<std::size_t>(i)]) break;
+        narrower += widths[static_cast<std::size_t>(i)];
+    }
+    cap = std::max(cap, kMinColumnPixels);
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (!table->isColumnHidden(c) && table->columnWidth(c) > cap) table->setColumnWidth(c, cap);
+}
+
 // Wide enough for every column, as far as the screen goes; where even that is
-// too narrow the columns share what there is, so none lies beyond the edge.
+// too narrow the widest columns give way, so none lies beyond the edge.
 void fitColumns(DialogWindow& window, const std::vector<ListTable>& tables, int roomWidth) {
     // the window is not shown yet: its layout places the list at the size it has now
     window.layout()->invalidate();
@@ -94,10 +115,7 @@ void fitColumns(DialogWindow& window, const std::vector<ListTable>& tables, int 
     int width = std::min(wanted, roomWidth);
     for (const auto& t : tables) {
         int room = width - (window.width() - t.table->width()) - chrome(t.table);
-        int total = columnsWidth(t.table);
-        if (total <= room || total == 0 || room <= 0) continue;
-        for (int c = 0; c < t.table->model()->columnCount(); ++c)
-            if (!t.table->isColumnHidden(c)) t.table->setColumnWidth(c, t.table->columnWidth(c) * room / total);
+        if (columnsWidth(t.table) > room && room > 0) capColumns(t.table, room);
     }
     if (width > window.width()) window.resize(width, window.height());
 }

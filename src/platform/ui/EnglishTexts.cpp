@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/ui/UiLanguage.h"
+
 namespace platform::ui {
 namespace {
 
@@ -74,6 +76,11 @@ constexpr Entry kTexts[] = {
 const char* EnglishText(std::string_view chinese) {
     const auto* found = std::find_if(std::begin(kTexts), std::end(kTexts), [&](const Entry& e) { return e.chinese == chinese; });
     return found == std::end(kTexts) ? nullptr : found->english;
+}
+
+std::string WindowText(std::string_view chinese) {
+    const char* english = EnglishWindowTexts ? EnglishText(chinese) : nullptr;
+    return english ? english : std::string(chinese);
 }
 
 }  // namespace platform::ui
