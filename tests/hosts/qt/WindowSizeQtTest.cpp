@@ -17,6 +17,7 @@
 #include "app/CVantrelDlg.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "support/LoopbackSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,18 +26,6 @@ using hosts::qt::DialogWindow;
 
 constexpr int kColumns = 19;
 constexpr int kHiddenColumns[] = {17, 18};
-
-// Nothing answers the search: the window opens on an empty list.
-platform::DiscoverySettings quietSearch() {
-    platform::DiscoverySettings s;
-    s.localAddresses = {"127.0.0.1"};
-    s.broadcast = {"127.0.0.1", 9};
-    s.multicast = {"127.0.0.1", 9};
-    s.hds = {"127.0.0.1", 9};
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
-    return s;
-}
 
 int visibleColumnsWidth(QTableView* table) {
     int total = 0;
@@ -63,7 +52,7 @@ protected:
     void run(const std::function<void(DialogWindow&, QTableView&)>& look) {
         hosts::qt::QtHost host;
         host.rememberWindowsIn(dir.file("devmgr.ini"));
-        app::CVantrelDlg mainWindow(host, quietSearch(), dir.file("language.ini"));
+        app::CVantrelDlg mainWindow(host, testsupport::QuietLoopbackSettings(), dir.file("language.ini"));
         QTimer::singleShot(0, [&] {
             DialogWindow* window = host.topWindow();
             settle();
