@@ -73,27 +73,27 @@ constexpr ControlTexts kLanguageTexts[] = {
     {kAttendServerButton, "考勤服务器配置", "AttendServer"},
 };
 
-struct ButtonResource {
+struct ControlResource {
     int id;
     const char* text;
 };
 
 constexpr const char* kTitle = "设备管理工具";
 
-constexpr ButtonResource kResourceTexts[] = {
+constexpr ControlResource kResourceTexts[] = {
     {kSearchButton, "搜索"},       {kRangesButton, "网段…"},         {kFilterLabel, "列表显示:"},
     {kLanguageLabel, "界面语言:"}, {kBasicGroup, "基础功能"},
     {kAttendanceGroup, "考勤机特色功能(带有考勤机的设备是拍照IPC)"},
 };
 
-constexpr ButtonResource kBasicButtons[] = {
+constexpr ControlResource kBasicButtons[] = {
     {kRebootButton, "重启"},           {kSyncTimeButton, "与PC时间同步"},     {kDeviceNameButton, "更新设备名"},
     {kCopyNumberButton, "复制设备编号"}, {kLocalVideoButton, "本地视频播放"}, {kNetworkButton, "网络参数配置"},
     {kLogButton, "日志"},              {kPasswordButton, "修改设备密码"},     {kAppUpgradeButton, "更新应用库程序"},
     {kKernelUpgradeButton, "更新内核或固件"}, {kDeviceIdButton, "设置设备编号和产品型号"},
 };
-constexpr ButtonResource kBasicSecondRow[] = {{kSerialTypeButton, "串口类型设置"}, {kNtpButton, "NTP服务器设置"}};
-constexpr ButtonResource kAttendanceButtons[] = {
+constexpr ControlResource kBasicSecondRow[] = {{kSerialTypeButton, "串口类型设置"}, {kNtpButton, "NTP服务器设置"}};
+constexpr ControlResource kAttendanceButtons[] = {
     {kAttendParamButton, "考勤机参数设置"}, {kAttendInfoButton, "考勤信息管理"},   {kAttendTimeButton, "设置考勤时间"},
     {kPhotoIpcServerButton, "拍照IPC服务器"}, {kBindPhotoIpcButton, "绑定拍照IPC"}, {kBindGateButton, "绑定闸机签到码"},
     {kSpeakerButton, "设置音箱号"},          {kRemoteCardButton, "远距离刷卡参数"}, {kAttendServerButton, "考勤服务器配置"},
@@ -108,7 +108,7 @@ const std::vector<std::string> kLanguageItems = {"简体中文", "English"};
 constexpr int kEnglishItem = 1;
 
 template <std::size_t N>
-std::vector<ui::LayoutItem> idsOf(const ButtonResource (&buttons)[N]) {
+std::vector<ui::LayoutItem> idsOf(const ControlResource (&buttons)[N]) {
     std::vector<ui::LayoutItem> ids;
     for (const auto& b : buttons) ids.emplace_back(b.id);
     return ids;
