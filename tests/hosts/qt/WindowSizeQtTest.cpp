@@ -13,10 +13,13 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "app/CVantrelDlg.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "records/CUserInfoDlg.h"
+#include "records/RecordsCache.h"
 #include "support/LoopbackSettings.h"
 #include "support/TempDir.h"
 
@@ -48,18 +51,26 @@ QByteArray fullHdScreen(const testsupport::TempDir& dir) {
 
 class WindowSizes : public ::testing::Test {
 protected:
-    // One run of the main window: look sees it shown, then it closes.
-    void run(const std::function<void(DialogWindow&, QTableView&)>& look) {
+    using Look = std::function<void(DialogWindow&, QTableView&)>;
+
+    // One run of the dialog made for host: look sees it shown with its list, then it closes.
+    void run(const std::function<std::unique_ptr<platform::ui::Dialog>(hosts::qt::QtHost&)>& make, int listId,
+             const Look& look) {
         hosts::qt::QtHost host;
         host.rememberWindowsIn(dir.file("devmgr.ini"));
-        app::CVantrelDlg mainWindow(host, testsupport::QuietLoopbackSettings(), dir.file("language.ini"));
+        auto dialog = make(host);
         QTimer::singleShot(0, [&] {
             DialogWindow* window = host.topWindow();
             settle();
-            look(*window, *window->findChild<QTableView*>("ctl_1000"));
+            look(*window, *window->findChild<QTableView*>(QString("ctl_%1").arg(listId)));
             window->close();
         });
-        host.runModal(mainWindow);
+        host.runModal(*dialog);
+    }
+    void run(const Look& look) {
+        run([this](hosts::qt::QtHost& host) {
+            return std::make_unique<app::CVantrelDlg>(host, testsupport::QuietLoopbackSettings(), dir.file("language.ini"));
+        }, app::kDeviceList, look);
     }
 
     testsupport::TempDir dir;
@@ -105,6 +116,27 @@ TEST_F(WindowSizes, MainWindowShowsEveryColumnGrowsWithTheWindowAndKeepsTheUsers
         EXPECT_EQ(table.columnWidth(3), 50);
         for (int hidden : kHiddenColumns) EXPECT_TRUE(table.isColumnHidden(hidden)) << hidden;
     });
+}
+
+// Each window keeps its own: the personnel list beside the main window.
+TEST_F(WindowSizes, EveryWindowWithAListKeepsItsOwnSizes) {
+    auto files = records::DeviceFiles::ForMac("/nonexistent", "00A1B2C3D4E5");
+    records::RecordsCache cache({"127.0.0.1", 9}, *files);
+    auto personnel = [&](hosts::qt::QtHost& host) {
+        return std::make_unique<records::CUserInfoDlg>(host, cache, std::vector<records::UserInfoRecord>{{1, "C1", "N"}});
+    };
+    run(personnel, records::kPersonnelList, [&](DialogWindow& window, QTableView& table) {
+        table.setColumnWidth(2, 222);  // the last column takes what room is left
+        window.resize(900, 650);
+        settle();
+    });
+    run([&](DialogWindow& window, QTableView&) { window.resize(1300, 640); });
+
+    run(personnel, records::kPersonnelList, [&](DialogWindow& window, QTableView& table) {
+        EXPECT_EQ(window.size(), QSize(900, 650));
+        EXPECT_EQ(table.columnWidth(2), 222);
+    });
+    run([&](DialogWindow& window, QTableView&) { EXPECT_EQ(window.size(), QSize(1300, 640)); });
 }
 
 TEST_F(WindowSizes, AKeptSizeLargerThanTheScreenOrNoNumbersIsNotTaken) {
