@@ -57,13 +57,18 @@ double selfPeakRssMiB() {
 }
 
 // 1 MiB to one device and to the site (range(0) devices), with every wait
-// scaled to a thousandth (the 180 s reboot wait becomes 180 ms). The time-outs
-// for a device's answer are scaled to a tenth only: a thousandth (20 ms to
-// connect, 50 ms for a whole command) fails devices on a busy machine, and
-// they bound failures only, never the time of a good upgrade.
+// scaled to range(1) thousandths: at a thousandth the 180 s reboot wait becomes
+// 180 ms, and a site of 1,000 is then bound by pushing its 1 GiB through one
+// loopback into one simulator on the same two cores (about a second here
+// with nothing else to do), not by how the workers run side by side; at a
+// hundredth the waits weigh as they do against a real site's transfers again.
+// The time-outs for a device's answer are scaled to a tenth only: a thousandth
+// (20 ms to connect, 50 ms for a whole command) fails devices on a busy
+// machine, and they bound failures only, never the time of a good upgrade.
 // Goal: time_ratio at most 2 for 100 devices, 3 for 1,000.
 void BM_UpgradeSite1MiB(benchmark::State& state) {
     const int devices = static_cast<int>(state.range(0));
+    const double scale = static_cast<double>(state.range(1)) / 1000.0;
     const double goal = devices > 100 ? 3 : 2;
     testsupport::TempDir dir;
     std::string package = writePackage(dir, kMiB);
@@ -71,8 +76,8 @@ void BM_UpgradeSite1MiB(benchmark::State& state) {
     double one = 0, all = 0, cpu = 0;
     try {
         for (auto _ : state) {
-            one += upgrade(package, sim.endpoints(1), 0.001, 0.1).seconds;
-            DevmgrRun r = upgrade(package, sim.endpoints(devices), 0.001, 0.1);
+            one += upgrade(package, sim.endpoints(1), scale, 0.1).seconds;
+            DevmgrRun r = upgrade(package, sim.endpoints(devices), scale, 0.1);
             all += r.seconds;
             cpu += r.cpuSeconds;
             state.SetIterationTime(r.seconds);
@@ -88,7 +93,7 @@ void BM_UpgradeSite1MiB(benchmark::State& state) {
     state.counters["time_ratio"] = all / one;
     state.counters["ratio_to_goal"] = all / one / goal;  // goal: at most 1
 }
-BENCHMARK(BM_UpgradeSite1MiB)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpgradeSite1MiB)->ArgNames({"devices", "scale_permille"})->Args({100, 1})->Args({1000, 1})->Args({1000, 10})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // 64 MiB to the site: 6.4 GB (100 devices) or 64 GB (1,000) leave the
 // process, which holds far less than one copy per device. Each transfer

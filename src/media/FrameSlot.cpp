@@ -19,9 +19,10 @@ AVPixelFormat withoutFullRange(AVPixelFormat format, bool& fullRange) {
     }
 }
 
-// The picture's size scaled down to fit within the box (never up); the picture's own without a box.
+// The picture's size scaled to fit the box, aspect kept, so that the reader draws it as it is;
+// the picture's own without a box.
 void fitWithin(int& width, int& height, int boxWidth, int boxHeight) {
-    if (boxWidth <= 0 || boxHeight <= 0 || (width <= boxWidth && height <= boxHeight)) return;
+    if (boxWidth <= 0 || boxHeight <= 0 || width <= 0 || height <= 0) return;
     const double scale = std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
     width = std::max(1, static_cast<int>(width * scale + 0.5));
     height = std::max(1, static_cast<int>(height * scale + 0.5));

@@ -25,7 +25,7 @@ public:
     // The decoding thread's side: replaces the held picture (the frame is referenced, not copied).
     void put(const AVFrame* frame, std::uint64_t number, std::chrono::steady_clock::time_point decodedAt);
 
-    // width x height > 0: converted at most at the size that fits within them, aspect kept.
+    // width x height > 0: converted at the size that fits them, aspect kept.
     std::shared_ptr<const Frame> newest(int width = 0, int height = 0) const;
     std::shared_ptr<const Frame> waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const;
 

@@ -40,6 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# the window's Chinese texts need a font that has them
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-wqy-microhei' || fail "the package does not depend on a font with Chinese glyphs"
+
 cp "$deb" "$work/"
 chmod 644 "$work/$(basename "$deb")"
 echo "== apt-get install ./$(basename "$deb")"

@@ -195,7 +195,7 @@ void DeviceState::storeFile(const std::string& source, const std::string& name, 
     m_files[name] = std::move(bytes);
 }
 
-void DeviceState::imagePiece(const std::string& name, std::string_view body) {
+void DeviceState::imagePiece(const std::string& name, std::string_view body, std::size_t length) {
     std::string done;
     {
         std::lock_guard lock(m_mutex);
@@ -206,9 +206,10 @@ void DeviceState::imagePiece(const std::string& name, std::string_view body) {
             m_imageReceived = 0;
         }
         body.remove_prefix(tag.size());
-        m_imageReceived += body.size();
+        const std::size_t data = length - tag.size();
+        m_imageReceived += data;
         if (m_config.keepFiles) m_image.append(body);
-        if (body.size() >= kImagePiece) return;
+        if (data >= kImagePiece) return;
         done = m_config.keepFiles ? std::move(m_image) : sizeOnly(m_imageReceived);
         m_image.clear();
         m_imageTag.clear();

@@ -39,8 +39,10 @@ public:
 
     // HTTP uploads.
     void storeFile(const std::string& source, const std::string& name, std::string bytes);
-    // One image piece (tag + data); a piece shorter than a full one ends the image.
-    void imagePiece(const std::string& name, std::string_view body);
+    // One image piece (tag + data) of length bytes; a piece shorter than a full one ends
+    // the image. body holds the whole piece, or only its start where the device keeps no
+    // files.
+    void imagePiece(const std::string& name, std::string_view body, std::size_t length);
 
     // The file of an export kind; false when the device has none.
     bool exportFile(int kind, std::string& bytes) const;

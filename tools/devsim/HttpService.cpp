@@ -21,6 +21,7 @@ constexpr auto kReadIdle = 10s;
 constexpr std::size_t kPayloadMax = 512u << 20;
 constexpr std::size_t kTapBuffer = 64u << 10;
 constexpr std::size_t kUploadBufferKept = 1u << 20;  // an image piece and its tag
+constexpr std::size_t kUploadStartKept = 64;          // past an image piece's tag
 constexpr std::size_t kLogStreamBlock = 64u << 10;
 
 // The connection being served on this thread: handlers reach it to hold or drop it.
@@ -142,22 +143,28 @@ httplib::Server::Handler journalled(httplib::Server::Handler handler) {
 // An upload's body, read into a buffer the thread keeps for its next upload
 // and sized once from Content-Length: a site of a hundred devices sends
 // hundreds of 900 KiB pieces at once, and a body grown piece by piece in fresh
-// memory pays for its pages again and again.
-using UploadHandler = std::function<void(const httplib::Request&, httplib::Response&, const std::string& body)>;
+// memory pays for its pages again and again. A device that keeps nothing it
+// receives keeps only the body's start (a thousand devices' pieces at once
+// would otherwise be a gigabyte of buffers); the handler gets the length apart.
+using UploadHandler =
+    std::function<void(const httplib::Request&, httplib::Response&, const std::string& body, std::size_t length)>;
 
-httplib::Server::HandlerWithContentReader upload(UploadHandler handler) {
-    return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+httplib::Server::HandlerWithContentReader upload(UploadHandler handler, std::function<bool()> keepsWhole) {
+    return [handler, keepsWhole](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
         thread_local std::string body;
         body.clear();
+        const bool whole = keepsWhole();
         std::size_t announced = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
-        body.reserve(std::min(announced, kPayloadMax));
-        bool whole = read([](const char* data, std::size_t size) {
-            body.append(data, size);
+        body.reserve(whole ? std::min(announced, kPayloadMax) : kUploadStartKept);
+        std::size_t length = 0;
+        bool complete = read([whole, &length](const char* data, std::size_t size) {
+            length += size;
+            body.append(data, whole ? size : std::min(size, kUploadStartKept - std::min(body.size(), kUploadStartKept)));
             return true;
         });
         t_tap->journalRequest();
-        if (whole)
-            handler(req, res, body);
+        if (complete)
+            handler(req, res, body, length);
         else
             res.status = 400;
         if (body.capacity() > kUploadBufferKept) std::string().swap(body);
@@ -169,18 +176,19 @@ httplib::Server::HandlerWithContentReader upload(UploadHandler handler) {
 HttpService::HttpService(DeviceState& state, Journal& journal) : m_state(state), m_journal(journal) {
     set_payload_max_length(kPayloadMax);
     set_keep_alive_max_count(1000);
-    Post("/goform/formUploadFile", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body) {
+    // an uploaded file is stored whole whatever the device keeps; an image only when it keeps files
+    Post("/goform/formUploadFile", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body, std::size_t) {
         if (applyFault("formUploadFile", res)) return;
         slowUpload();
         m_state.storeFile("upload", rawQueryValue(req.target, "filename"), body);
         answer(res, "?result=10000");
-    }));
-    Post("/goform/formUploadImage", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body) {
+    }, [] { return true; }));
+    Post("/goform/formUploadImage", upload([this](const httplib::Request& req, httplib::Response& res, const std::string& body, std::size_t length) {
         if (applyFault("formUploadImage", res)) return;
         slowUpload();
-        m_state.imagePiece(rawQueryValue(req.target, "filename"), body);
+        m_state.imagePiece(rawQueryValue(req.target, "filename"), body, length);
         answer(res, "?result=10000");
-    }));
+    }, [this] { return m_state.config().keepFiles; }));
     Get("/goform/httpDownLoadFile", journalled([this](const httplib::Request&, httplib::Response& res) {
         if (applyFault("httpDownLoadFile", res)) return;
         if (std::uint64_t total = m_state.config().logStream) {

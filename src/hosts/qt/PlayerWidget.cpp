@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <cstdlib>
 
 #include "media/Decoder.h"
 #include "platform/ReplacingFile.h"
@@ -84,11 +85,18 @@ void PlayerWidget::paintEvent(QPaintEvent*) {
     if (showing) {
         const QImage picture(m_frame->pixels.data(), m_frame->width, m_frame->height, m_frame->stride,
                              QImage::Format_RGB32);
-        QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(0, 0), size);
+        const QSize fitted = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+        // converted at the panel's size already, the picture is drawn as it is; only while the
+        // panel changes size does the painter scale it
+        const bool asIs = std::abs(fitted.width() - picture.width()) <= 1 && std::abs(fitted.height() - picture.height()) <= 1;
+        QRect target(QPoint(0, 0), asIs ? picture.size() : fitted);
         target.moveCenter(area.center());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, picture);
+        if (asIs) {
+            p.drawImage(target.topLeft(), picture);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(target, picture);
+        }
     }
 
     QFont font = p.font();

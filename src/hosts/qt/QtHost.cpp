@@ -67,8 +67,7 @@ MessageAnswer QtHost::messageBox(const std::string& text, const std::string& cap
     // a worker's message (the upgrade's busy check) shows on the UI thread while the worker waits
     if (QThread::currentThread() != qApp->thread()) {
         MessageAnswer answer = MessageAnswer::Ok;
-        QMetaObject::invokeMethod(
-            qApp, [&] { answer = messageBox(text, caption, buttons); }, Qt::BlockingQueuedConnection);
+        m_posted->runAndWait([&] { answer = messageBox(text, caption, buttons); });
         return answer;
     }
     if (m_messageAnswer) return *std::exchange(m_messageAnswer, std::nullopt);
@@ -124,7 +123,7 @@ void QtHost::runBusy(BusyMode mode, const std::function<void()>& work, const pla
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&busy, [&busy] { busy.finish(); }, Qt::QueuedConnection);
+        m_posted->push([&busy] { busy.finish(); });
     });
     busy.exec();
     worker.join();
@@ -132,13 +131,10 @@ void QtHost::runBusy(BusyMode mode, const std::function<void()>& work, const pla
 }
 
 void QtHost::post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [this, fn = std::move(fn)] {
-            guarded(fn);
-            if (DialogWindow* top = topWindow()) top->sync();
-        },
-        Qt::QueuedConnection);
+    m_posted->push([this, fn = std::move(fn)] {
+        guarded(fn);
+        if (DialogWindow* top = topWindow()) top->sync();
+    });
 }
 
 }  // namespace hosts::qt

@@ -1,7 +1,9 @@
 #pragma once
 // The product's face: dialog models rendered as Qt Widgets windows.
+#include <memory>
 #include <vector>
 
+#include "hosts/qt/MainThreadQueue.h"
 #include "hosts/qt/WindowMemory.h"
 #include "media/StreamAddress.h"
 #include "platform/ui/Dialog.h"
@@ -16,8 +18,9 @@ class DialogWindow;
 class QtHost : public platform::ui::UiHost {
 public:
     // streamTemplate: the address of a camera channel's stream (media::StreamAddress).
+    // Made on the GUI thread, after the QApplication.
     explicit QtHost(std::string streamTemplate = media::StreamAddress::kDefaultTemplate)
-        : m_streamTemplate(std::move(streamTemplate)) {}
+        : m_streamTemplate(std::move(streamTemplate)), m_posted(std::make_unique<MainThreadQueue>()) {}
 
     int runModal(platform::ui::Dialog& dialog) override;
     platform::ui::MessageAnswer messageBox(const std::string& text, const std::string& caption,
@@ -61,6 +64,7 @@ private:
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;
     std::optional<platform::ui::MessageAnswer> m_messageAnswer;
+    std::unique_ptr<MainThreadQueue> m_posted;
 };
 
 }  // namespace hosts::qt

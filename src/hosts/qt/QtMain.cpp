@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +45,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     if (!app::OpenLogAtStartup(options, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {
-        auto show = [&host, text] { host.messageBox(text, "", platform::ui::MessageButtons::Ok); };
-        if (QThread::currentThread() == qApp->thread())
-            show();
-        else
-            QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+        host.messageBox(text, "", platform::ui::MessageButtons::Ok);
     });
     app::CVantrelDlg mainWindow(host, options.discovery);
     features::RegisterFeatures(mainWindow);
