@@ -200,6 +200,7 @@ void CVantrelDlg::refillList() { m_list->setSource(std::make_shared<DeviceListSo
 
 void CVantrelDlg::onLanguageChange() {
     showLanguage(m_languageCombo->selected);
+    if (m_settingsPath.empty()) return;
     auto choice = ui::chinese() ? ui::LanguageChoice::Chinese : ui::LanguageChoice::English;
     if (!ui::StartLanguage::Save(m_settingsPath, choice))
         platform::WriteLog(__FILE__, __LINE__, "cannot remember the language in %s", m_settingsPath.c_str());

@@ -10,7 +10,6 @@
 #include "command/DeviceEndpoint.h"
 #include "discovery/DeviceSearch.h"
 #include "platform/DiscoverySettings.h"
-#include "platform/SettingsFile.h"
 #include "platform/ui/Dialog.h"
 
 namespace app {
@@ -57,9 +56,9 @@ enum MainWindowId : int {
 
 class CVantrelDlg : public ui::Dialog {
 public:
-    // settingsPath: where the language the user switches to is remembered.
-    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings,
-                std::string settingsPath = platform::UserSettingsPath());
+    // settingsPath: the settings file where the language the user switches to
+    // is remembered (platform::UserSettingsPath()); empty: nothing is remembered.
+    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings, std::string settingsPath = {});
     ~CVantrelDlg() override;
 
     ui::ListView& list() { return *m_list; }

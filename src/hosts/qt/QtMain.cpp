@@ -47,7 +47,7 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
     platform::ui::SetMessageHook([&host](const std::string& text) {
         host.messageBox(text, "", platform::ui::MessageButtons::Ok);
     });
-    app::CVantrelDlg mainWindow(host, options.discovery);
+    app::CVantrelDlg mainWindow(host, options.discovery, platform::UserSettingsPath());
     features::RegisterFeatures(mainWindow);
     if (!screenshot.path.empty()) {
         // grabs the window on top, then closes it
