@@ -7,8 +7,11 @@
 #include "app/DeviceListSource.h"
 #include "app/RunSearch.h"
 #include "app/TargetDevice.h"
+#include "platform/Log.h"
 #include "platform/SettingsFile.h"
 #include "platform/Text.h"
+#include "platform/ui/EnglishTexts.h"
+#include "platform/ui/StartLanguage.h"
 #include "platform/ui/UiLanguage.h"
 
 namespace app {
@@ -70,19 +73,27 @@ constexpr ControlTexts kLanguageTexts[] = {
     {kAttendServerButton, "考勤服务器配置", "AttendServer"},
 };
 
-struct ButtonResource {
+struct ControlResource {
     int id;
     const char* text;
 };
 
-constexpr ButtonResource kBasicButtons[] = {
+constexpr const char* kTitle = "设备管理工具";
+
+constexpr ControlResource kResourceTexts[] = {
+    {kSearchButton, "搜索"},       {kRangesButton, "网段…"},         {kFilterLabel, "列表显示:"},
+    {kLanguageLabel, "界面语言:"}, {kBasicGroup, "基础功能"},
+    {kAttendanceGroup, "考勤机特色功能(带有考勤机的设备是拍照IPC)"},
+};
+
+constexpr ControlResource kBasicButtons[] = {
     {kRebootButton, "重启"},           {kSyncTimeButton, "与PC时间同步"},     {kDeviceNameButton, "更新设备名"},
     {kCopyNumberButton, "复制设备编号"}, {kLocalVideoButton, "本地视频播放"}, {kNetworkButton, "网络参数配置"},
     {kLogButton, "日志"},              {kPasswordButton, "修改设备密码"},     {kAppUpgradeButton, "更新应用库程序"},
     {kKernelUpgradeButton, "更新内核或固件"}, {kDeviceIdButton, "设置设备编号和产品型号"},
 };
-constexpr ButtonResource kBasicSecondRow[] = {{kSerialTypeButton, "串口类型设置"}, {kNtpButton, "NTP服务器设置"}};
-constexpr ButtonResource kAttendanceButtons[] = {
+constexpr ControlResource kBasicSecondRow[] = {{kSerialTypeButton, "串口类型设置"}, {kNtpButton, "NTP服务器设置"}};
+constexpr ControlResource kAttendanceButtons[] = {
     {kAttendParamButton, "考勤机参数设置"}, {kAttendInfoButton, "考勤信息管理"},   {kAttendTimeButton, "设置考勤时间"},
     {kPhotoIpcServerButton, "拍照IPC服务器"}, {kBindPhotoIpcButton, "绑定拍照IPC"}, {kBindGateButton, "绑定闸机签到码"},
     {kSpeakerButton, "设置音箱号"},          {kRemoteCardButton, "远距离刷卡参数"}, {kAttendServerButton, "考勤服务器配置"},
@@ -94,9 +105,10 @@ constexpr int kAttendanceOnlyButtons[] = {kAttendParamButton,    kAttendServerBu
 
 const std::vector<std::string> kFilterItems = {"所有设备", "考勤设备", "监控设备"};
 const std::vector<std::string> kLanguageItems = {"简体中文", "English"};
+constexpr int kEnglishItem = 1;
 
 template <std::size_t N>
-std::vector<ui::LayoutItem> idsOf(const ButtonResource (&buttons)[N]) {
+std::vector<ui::LayoutItem> idsOf(const ControlResource (&buttons)[N]) {
     std::vector<ui::LayoutItem> ids;
     for (const auto& b : buttons) ids.emplace_back(b.id);
     return ids;
@@ -104,19 +116,22 @@ std::vector<ui::LayoutItem> idsOf(const ButtonResource (&buttons)[N]) {
 
 }  // namespace
 
-CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
-    : Dialog(host, "CVantrelDlg", kMainDialog, "设备管理工具"), m_settings(std::move(settings)) {
+CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings, std::string settingsPath)
+    : Dialog(host, "CVantrelDlg", kMainDialog, kTitle), m_settings(std::move(settings)), m_settingsPath(std::move(settingsPath)) {
     m_list = &add<ui::ListView>(kDeviceList);
-    add<ui::Button>(kSearchButton, "搜索");
-    add<ui::Button>(kRangesButton, "网段…");
-    for (const auto& b : kBasicButtons) add<ui::Button>(b.id, b.text);
-    for (const auto& b : kBasicSecondRow) add<ui::Button>(b.id, b.text);
-    for (const auto& b : kAttendanceButtons) add<ui::Button>(b.id, b.text);
-    add<ui::StaticText>(kFilterLabel, "列表显示:");
+    add<ui::Button>(kSearchButton);
+    add<ui::Button>(kRangesButton);
+    for (const auto& b : kBasicButtons) add<ui::Button>(b.id);
+    for (const auto& b : kBasicSecondRow) add<ui::Button>(b.id);
+    for (const auto& b : kAttendanceButtons) add<ui::Button>(b.id);
+    add<ui::StaticText>(kFilterLabel);
     m_filterCombo = &add<ui::ComboBox>(kFilterCombo);
-    add<ui::StaticText>(kLanguageLabel, "界面语言:");
+    add<ui::StaticText>(kLanguageLabel);
     m_languageCombo = &add<ui::ComboBox>(kLanguageCombo);
+    add<ui::GroupBox>(kBasicGroup);
+    add<ui::GroupBox>(kAttendanceGroup);
     add<ui::Button>(ui::IDOK).visible = false;  // the hidden default button
+    showResourceTexts();
 
     size(735, 384);
     layout({
@@ -142,9 +157,7 @@ CVantrelDlg::CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings)
 CVantrelDlg::~CVantrelDlg() = default;
 
 void CVantrelDlg::onInit() {
-    setCaption(std::string("设备管理工具:") + kToolVersion);
-    find(kLanguageLabel)->visible = false;
-    m_languageCombo->visible = false;
+    // the language controls stay in sight: a user switches there, and the choice is remembered
     m_languageCombo->setItems(kLanguageItems, 0);
 
     m_list->columns.clear();
@@ -155,6 +168,11 @@ void CVantrelDlg::onInit() {
 
     m_filterCombo->setItems(kFilterItems, 0);
     m_filter = 0;
+    showResourceTexts();
+    // a language chosen at start (settings file or locale) shows as the switch would show it;
+    // with none the window keeps its resource texts
+    ui::LanguageChoice start = ui::StartLanguage::Chosen();
+    if (start != ui::LanguageChoice::None) showLanguage(start == ui::LanguageChoice::English ? kEnglishItem : 0);
 
     // No search at start: the list stays empty until the user asks.
     m_search = std::make_unique<discovery::DeviceSearch>(m_settings);
@@ -181,10 +199,39 @@ void CVantrelDlg::onRanges() {
 void CVantrelDlg::refillList() { m_list->setSource(std::make_shared<DeviceListSource>(table(), m_filter)); }
 
 void CVantrelDlg::onLanguageChange() {
-    platform::ui::UiLanguage = m_languageCombo->selectedText() != "English" ? 1 : 0;
+    showLanguage(m_languageCombo->selected);
+    if (m_settingsPath.empty()) return;
+    auto choice = ui::chinese() ? ui::LanguageChoice::Chinese : ui::LanguageChoice::English;
+    if (!ui::StartLanguage::Save(m_settingsPath, choice))
+        platform::WriteLog(__FILE__, __LINE__, "cannot remember the language in %s", m_settingsPath.c_str());
+}
+
+void CVantrelDlg::showLanguage(int languageItem) {
+    m_languageCombo->select(languageItem);
+    bool english = languageItem == kEnglishItem;
+    ui::StartLanguage::Apply(english ? ui::LanguageChoice::English : ui::LanguageChoice::Chinese);
+    showResourceTexts();
+    if (english) showEnglishTexts();
+    setCaption(ui::WindowText(kTitle) + ":" + kToolVersion);
+    std::vector<std::string> filters;
+    for (const auto& item : kFilterItems) filters.push_back(ui::WindowText(item));
+    m_filterCombo->setItems(filters, m_filterCombo->selected);
     for (const auto& t : kLanguageTexts) find(t.id)->text = ui::tr(t.chinese, t.english);
     for (std::size_t i = 0; i < std::size(kColumns); ++i)
         if (kColumns[i].chinese) m_list->columns[i].header = ui::tr(kColumns[i].chinese, kColumns[i].english);
+}
+
+void CVantrelDlg::showResourceTexts() {
+    setCaption(std::string(kTitle) + ":" + kToolVersion);
+    auto restore = [this](const auto& texts) {
+        for (const auto& t : texts) find(t.id)->text = t.text;
+    };
+    restore(kResourceTexts);
+    restore(kBasicButtons);
+    restore(kBasicSecondRow);
+    restore(kAttendanceButtons);
+    for (std::size_t i = 0; i < m_list->columns.size() && i < std::size(kColumns); ++i) m_list->columns[i].header = kColumns[i].startHeader;
+    m_filterCombo->setItems(kFilterItems, m_filterCombo->selected);
 }
 
 void CVantrelDlg::onFilterChange() {

@@ -56,7 +56,9 @@ enum MainWindowId : int {
 
 class CVantrelDlg : public ui::Dialog {
 public:
-    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings);
+    // settingsPath: the settings file where the language the user switches to
+    // is remembered (platform::UserSettingsPath()); empty: nothing is remembered.
+    CVantrelDlg(ui::UiHost& host, platform::DiscoverySettings settings, std::string settingsPath = {});
     ~CVantrelDlg() override;
 
     ui::ListView& list() { return *m_list; }
@@ -72,6 +74,10 @@ public:
     ui::MessageAnswer confirmSegmentOnce(const std::string& ip);
     void openVideoWindow(const std::string& ip, int port, int channels);
 
+    // Shows the language of the combo's item (0 Chinese, 1 English), as the
+    // switch does, without remembering it; the flags follow.
+    void showLanguage(int languageItem);
+
     // The row the last selection step chose, -1 before any.
     int chosenRow() const { return m_chosenRow; }
 
@@ -80,6 +86,8 @@ private:
     void onSearch();
     void onRanges();
     void onLanguageChange();
+    // The window's texts as its resource has them.
+    void showResourceTexts();
     void onFilterChange();
     void onClose();
     void runAction(const DeviceAction& action);
@@ -90,6 +98,7 @@ private:
     void updateButtonStates();
 
     platform::DiscoverySettings m_settings;
+    std::string m_settingsPath;
     std::unique_ptr<discovery::DeviceSearch> m_search;
     discovery::DeviceTable m_emptyTable;
     ui::ListView* m_list = nullptr;

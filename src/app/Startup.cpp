@@ -7,6 +7,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/Timing.h"
 #include "platform/UserFolder.h"
+#include "platform/ui/StartLanguage.h"
 
 namespace app {
 
@@ -25,6 +26,8 @@ bool TakeProgramOptions(std::vector<std::string>& args, platform::CommonOptions&
     }
     platform::setTimingScale(options.timingScale, options.timeoutScale.value_or(options.timingScale));
     platform::SetProgramFolder(options.programDir);
+    // once for every face: messages, the main window and its dialogs start in this language
+    platform::ui::StartLanguage::Decide(platform::UserSettingsPath());
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ScanRanges.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/ProfileFile.h"
+#include "platform/SettingsFile.h"
 
 namespace platform {
 
@@ -77,11 +77,7 @@ bool ScanRanges::Load(const std::string& path, ScanRanges& out, std::string& err
 bool ScanRanges::save(const std::string& path) const {
     std::string joined;
     for (const auto& r : m_ranges) joined += (joined.empty() ? "" : ",") + r.text;
-    ProfileFile file = ProfileFile::Load(path);
-    if (!file.set(kSettingsSection, kSettingsKey, joined)) return false;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return file.save(path);
+    return UpdateSettingsFile(path, [&](ProfileFile& file) { return file.set(kSettingsSection, kSettingsKey, joined); });
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/SettingsFile.h"
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/ProfileFile.h"
 
 namespace platform {
 
@@ -15,6 +18,14 @@ std::string UserSettingsPath() {
         folder = std::string(home != nullptr ? home : "") + "/.config";
     }
     return folder + "/devmgr/devmgr.ini";
+}
+
+bool UpdateSettingsFile(const std::string& path, const std::function<bool(ProfileFile&)>& change) {
+    ProfileFile file = ProfileFile::Load(path);
+    if (!change(file)) return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return file.save(path);
 }
 
 }  // namespace platform

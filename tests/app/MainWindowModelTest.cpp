@@ -4,26 +4,16 @@
 
 #include "app/CVantrelDlg.h"
 #include "app/DeviceTexts.h"
+#include "support/LoopbackSettings.h"
 #include "support/TestHost.h"
 
 namespace {
 
 using platform::ui::Event;
 
-platform::DiscoverySettings nowhere() {
-    platform::DiscoverySettings s;
-    s.localAddresses = {"127.0.0.1"};
-    s.broadcast = {"127.0.0.1", 9};
-    s.multicast = {"127.0.0.1", 9};
-    s.hds = {"127.0.0.1", 9};
-    s.scanLocalPort = 0;
-    s.hdsLocalPort = 0;
-    return s;
-}
-
 TEST(MainWindowModel, TheListFilterDecidesTheAttendanceButtonsWithOrWithoutTheirFeatures) {
     testsupport::TestHost host;
-    app::CVantrelDlg window(host, nowhere());
+    app::CVantrelDlg window(host, testsupport::QuietLoopbackSettings());
     window.dispatch(0, Event::Init);
     const int attendanceButtons[] = {1258, 1259, 1260, 1261, 1262, 1263, 1264, 1275, 1306};
     auto* filter = window.findAs<platform::ui::ComboBox>(1280);
@@ -49,7 +39,7 @@ TEST(MainWindowModel, TheListFilterDecidesTheAttendanceButtonsWithOrWithoutTheir
 
 TEST(MainWindowModel, AttendanceButtonsRefuseDevicesWithoutTheFunctionBeforeTheirFeatureIsThere) {
     testsupport::TestHost host;
-    app::CVantrelDlg window(host, nowhere());
+    app::CVantrelDlg window(host, testsupport::QuietLoopbackSettings());
     window.dispatch(0, Event::Init);
     auto row = [](const char* kind) {
         std::vector<std::string> cells(19);
@@ -80,7 +70,7 @@ TEST(MainWindowModel, AttendanceButtonsRefuseDevicesWithoutTheFunctionBeforeThei
 
 TEST(MainWindowModel, NoSelectionStopsEveryActionWithOneMessage) {
     testsupport::TestHost host;
-    app::CVantrelDlg window(host, nowhere());
+    app::CVantrelDlg window(host, testsupport::QuietLoopbackSettings());
     window.dispatch(0, Event::Init);
     bool ran = false;
     window.registerAction({1264, app::ActionChecks::SelectOnly, [&](app::ActionContext&) { ran = true; }});

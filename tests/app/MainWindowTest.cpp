@@ -51,8 +51,9 @@ TEST_F(MainWindow, StartState) {
     EXPECT_EQ(list["columns"][17]["width"], 0);
     EXPECT_EQ(list["columns"][18]["width"], 0);
 
-    for (int hidden : {1203, 1204, 1259, 1045}) EXPECT_FALSE(session.state(hidden).at("visible")) << hidden;
-    for (int shown : {1001, 1011, 1258, 1275, 1280}) EXPECT_TRUE(session.state(shown).at("visible")) << shown;
+    for (int hidden : {1259, 1045}) EXPECT_FALSE(session.state(hidden).at("visible")) << hidden;
+    // the language controls are in sight: a user switches there
+    for (int shown : {1001, 1011, 1258, 1275, 1280, 1203, 1204}) EXPECT_TRUE(session.state(shown).at("visible")) << shown;
     json filter = session.state(1280);
     EXPECT_EQ(filter.at("items"), (json{"所有设备", "考勤设备", "监控设备"}));
     EXPECT_EQ(filter.at("selected"), 0);
@@ -95,24 +96,30 @@ TEST_F(MainWindow, MonitoringFilterHidesAttendanceKindsAndDisablesTheirButtons) 
 }
 
 TEST_F(MainWindow, LanguageSwitchChangesHeadersAndButtonTexts) {
-    auto hiddenSwitch = session.send({{"op", "select"}, {"id", 1203}, {"index", 1}});
-    EXPECT_FALSE(hiddenSwitch.reply.at("ok"));  // hidden at start: a user cannot reach it
-
-    session.send({{"op", "select"}, {"id", 1203}, {"index", 1}, {"force", true}});
+    ASSERT_TRUE(session.send({{"op", "select"}, {"id", 1203}, {"index", 1}}).reply.at("ok"));
     json list = session.state(1000);
     EXPECT_EQ(list["columns"][7]["header"], "AttendSta");
-    EXPECT_EQ(list["columns"][1]["header"], "是否考勤设备");
     EXPECT_EQ(list["columns"][0]["header"], "Num");
     EXPECT_EQ(list["columns"][17]["header"], "Http Port");
     EXPECT_EQ(session.state(1001).at("text"), "Search");
     EXPECT_EQ(session.state(1013).at("text"), "Set Network");
-    EXPECT_EQ(session.state(1262).at("text"), "拍照IPC服务器");  // not in the switch's table
+    // the rest of the window follows as well: no Chinese left on an English window
+    EXPECT_EQ(list["columns"][1]["header"], "Attendance Device");
+    EXPECT_EQ(session.state(1262).at("text"), "Photo IPC Server");
+    EXPECT_EQ(session.state(1500).at("text"), "Basic Functions");
+    EXPECT_EQ(session.state(1280).at("items"), (json{"All devices", "Attendance devices", "Monitoring devices"}));
+    EXPECT_EQ(session.send({{"op", "dialog"}}).reply.at("caption"), "Device Management Tool:7.0.0010");
 
-    session.send({{"op", "select"}, {"id", 1203}, {"index", 0}, {"force", true}});
+    session.send({{"op", "select"}, {"id", 1203}, {"index", 0}});
     list = session.state(1000);
     EXPECT_EQ(list["columns"][7]["header"], "考勤机状态");
+    EXPECT_EQ(list["columns"][1]["header"], "是否考勤设备");
     EXPECT_EQ(session.state(1012).at("text"), "升级应用库程序");
     EXPECT_EQ(session.state(1013).at("text"), "网络参数设置");
+    EXPECT_EQ(session.state(1262).at("text"), "拍照IPC服务器");
+    EXPECT_EQ(session.state(1500).at("text"), "基础功能");
+    EXPECT_EQ(session.state(1280).at("items"), (json{"所有设备", "考勤设备", "监控设备"}));
+    EXPECT_EQ(session.send({{"op", "dialog"}}).reply.at("caption"), "设备管理工具:7.0.0010");
 }
 
 TEST_F(MainWindow, CloseEndsTheProcessWithStatus1) {

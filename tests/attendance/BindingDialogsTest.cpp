@@ -279,4 +279,29 @@ TEST(BindingDialogs, AChannelHoldingTheSeparatorIsRefused) {
     }
 }
 
+TEST(AttendanceDialogs, OpenInEnglishOnceEnglishIsChosen) {
+    SettingsLab lab({Terminal({{"qr_devicenos", "Q1&"}, {"AttendIp", "192.0.2.5"}, {"AttendPort", "9000"}})});
+    ASSERT_TRUE(lab.select(1203, 1).reply.at("ok"));
+    // texts the dialog sets at its opening follow as well as those it was made with
+    lab.press(kBindQrButton, 0);
+    EXPECT_EQ(lab.caption(), "Bind QR Code");
+    EXPECT_EQ(lab.state(kHint).at("text"), "(QR codes must differ; leave an unbound channel empty)");
+    EXPECT_EQ(lab.state(kOk).at("text"), "OK");
+    EXPECT_EQ(lab.state(kChannels[0]).at("text"), "Q1");  // what the terminal holds is no text of the window's
+    closeWith(lab, kCancel);
+
+    lab.press(kServerButton, 0, true);
+    EXPECT_EQ(lab.caption(), "Attendance Server Address");
+    EXPECT_EQ(lab.state(kOwnServer).at("text"), "Use an own server");
+    EXPECT_EQ(lab.state(kServerIp).at("text"), "192.0.2.5");
+    closeWith(lab, kCancel);
+
+    // back to Chinese: the next dialog opens with its own texts
+    lab.select(1203, 0);
+    lab.press(kBindQrButton, 0);
+    EXPECT_EQ(lab.caption(), "绑定二维码");
+    EXPECT_EQ(lab.state(kOk).at("text"), "确定");
+    closeWith(lab, kCancel);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/AutomationSession.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/DevsimProcess.h"
@@ -20,9 +21,15 @@ std::vector<std::string> OpResult::messages() const {
     return out;
 }
 
-AutomationSession::AutomationSession(const std::vector<std::string>& extraArgs) {
-    std::vector<std::string> argv = {BinPath("devmgr"), "--automation", "--log-file", m_dir.file("Log.txt"),
-                                     "--program-dir", m_dir.path()};
+AutomationSession::AutomationSession(const std::vector<std::string>& extraArgs,
+                                     const std::vector<std::string>& environment) {
+    std::vector<std::string> argv = {"/usr/bin/env", "LC_ALL=", "LC_MESSAGES=", "LANG=C.UTF-8"};
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config == nullptr || *config == '\0')
+        argv.push_back("XDG_CONFIG_HOME=" + m_dir.file("config"));
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    for (std::string a : {BinPath("devmgr"), std::string("--automation"), std::string("--log-file"), m_dir.file("Log.txt"),
+                          std::string("--program-dir"), m_dir.path()})
+        argv.push_back(std::move(a));
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     m_process = std::make_unique<ChildProcess>(argv, true);
     // the main window's opening comes unasked

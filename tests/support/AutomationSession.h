@@ -26,7 +26,12 @@ struct OpResult {
 class AutomationSession {
 public:
     // extraArgs: options after --automation (endpoints, timing scale, ...).
-    explicit AutomationSession(const std::vector<std::string>& extraArgs);
+    // The program starts with no locale (C.UTF-8) and, unless the test names
+    // one, a settings folder of its own (in dir()), so neither the machine's
+    // language nor a user's remembered choice reaches it; environment
+    // ("NAME=VALUE", an empty value unsets) is applied over that.
+    explicit AutomationSession(const std::vector<std::string>& extraArgs,
+                               const std::vector<std::string>& environment = {});
 
     // Sends the op with the next seq; returns once its reply has come.
     OpResult send(nlohmann::json op);

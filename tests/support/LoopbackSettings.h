@@ -18,4 +18,16 @@ inline platform::DiscoverySettings LoopbackSettings(const DevsimProcess& sim) {
     return s;
 }
 
+// Nothing answers: a search from 127.0.0.1 that asks the discard port only.
+inline platform::DiscoverySettings QuietLoopbackSettings() {
+    platform::DiscoverySettings s;
+    s.localAddresses = {"127.0.0.1"};
+    s.broadcast = {"127.0.0.1", 9};
+    s.multicast = {"127.0.0.1", 9};
+    s.hds = {"127.0.0.1", 9};
+    s.scanLocalPort = 0;
+    s.hdsLocalPort = 0;
+    return s;
+}
+
 }  // namespace testsupport

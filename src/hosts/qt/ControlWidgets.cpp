@@ -15,8 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStringList>
@@ -391,19 +389,16 @@ void BringRequestedRowToTop(const ListView& list, QTableView* table) {
 }
 
 void SyncColumnWidths(const ListView& list, QTableView* table) {
-    int total = 0;
+    // the dialog's widths are set when they change; in between the user's own stay
+    QVariantList given;
+    for (const auto& c : list.columns) given << c.width;
+    if (table->property("givenWidths").toList() == given) return;
+    table->setProperty("givenWidths", given);
     for (int i = 0; i < static_cast<int>(list.columns.size()); ++i) {
         int width = list.columns[static_cast<std::size_t>(i)].width;
         table->setColumnHidden(i, width == 0);  // a column of width 0 is hidden, as a list view does
-        if (width == 0) continue;
-        table->setColumnWidth(i, DialogUnitsToPixels(width));
-        total += DialogUnitsToPixels(width);
+        if (width > 0) table->setColumnWidth(i, DialogUnitsToPixels(width));
     }
-    // the window grows to show every column, as far as the screen allows
-    QScreen* screen = table->screen();
-    int room = screen ? screen->availableGeometry().width() * 9 / 10 : total;
-    int wanted = std::min(total + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width(), room);
-    if (table->minimumWidth() != wanted) table->setMinimumWidth(wanted);
 }
 
 }  // namespace hosts::qt

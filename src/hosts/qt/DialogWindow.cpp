@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWindow>
+#include <functional>
 
 #include "hosts/qt/PlayerWidget.h"
 #include "hosts/qt/QtHost.h"
@@ -63,7 +64,12 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
             into->addWidget(w, qobject_cast<QTableView*>(w) ? 1 : 0, align);
             break;
         }
-        case LayoutItem::Kind::Label: into->addWidget(NewPlainLabel(QString::fromStdString(item.text), parent)); break;
+        case LayoutItem::Kind::Label: {
+            QLabel* label = NewPlainLabel(QString::fromStdString(item.text), parent);
+            m_layoutTexts.push_back(label);
+            into->addWidget(label);
+            break;
+        }
         case LayoutItem::Kind::Stretch: into->addStretch(1); break;
         case LayoutItem::Kind::Row:
         case LayoutItem::Kind::Column:
@@ -98,6 +104,7 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
         }
         case LayoutItem::Kind::Group: {
             auto* group = new QGroupBox(QString::fromStdString(item.text), parent);
+            m_layoutTexts.push_back(group);
             if (item.id) {
                 // the group stands for its group-box control: named and kept in step as one
                 m_widgets[item.id] = group;
@@ -112,9 +119,27 @@ void DialogWindow::build(const LayoutItem& item, QBoxLayout* into, QWidget* pare
     }
 }
 
+void DialogWindow::syncLayoutTexts() {
+    std::size_t next = 0;
+    std::function<void(const LayoutItem&)> walk = [&](const LayoutItem& item) {
+        bool titled = item.kind == LayoutItem::Kind::Label || item.kind == LayoutItem::Kind::Group;
+        if (titled && next < m_layoutTexts.size()) {
+            QWidget* w = m_layoutTexts[next++];
+            QString text = QString::fromStdString(item.text);
+            if (auto* label = qobject_cast<QLabel*>(w); label && label->text() != text) label->setText(text);
+            // a group that is a control of its own takes the control's text
+            auto* group = qobject_cast<QGroupBox*>(w);
+            if (group && (item.id == 0 || !m_model.find(item.id)) && group->title() != text) group->setTitle(text);
+        }
+        for (const auto& child : item.children) walk(child);
+    };
+    walk(m_model.layoutRoot());
+}
+
 void DialogWindow::sync() {
     setWindowTitle(QString::fromStdString(m_model.caption()));
     syncCloseBox();
+    syncLayoutTexts();
     for (const Control* c : m_model.allControls())
         if (QWidget* w = widgetFor(c->id())) {
             SyncControlWidget(*c, w);

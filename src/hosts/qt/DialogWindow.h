@@ -3,6 +3,7 @@
 // by its layout, brought in line with the model after every handler.
 #include <QDialog>
 #include <map>
+#include <vector>
 
 #include "hosts/qt/ControlWidgets.h"
 #include "platform/ui/Dialog.h"
@@ -32,10 +33,13 @@ private:
     QWidget* widgetOf(int id, QWidget* parent);
     // Grays (removes) the close box while the model has it disabled.
     void syncCloseBox();
+    // Labels and group titles the layout gives, as the opening or a language switch left them.
+    void syncLayoutTexts();
 
     QtHost& m_host;
     platform::ui::Dialog& m_model;
     std::map<int, QWidget*> m_widgets;
+    std::vector<QWidget*> m_layoutTexts;  // the layout's labels and groups, in the order build met them
     bool m_closeBoxShown = true;
 };
 

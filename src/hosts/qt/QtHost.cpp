@@ -32,7 +32,9 @@ int QtHost::runModal(Dialog& dialog) {
         QSize resource(dialog.widthUnits() * window.fontMetrics().averageCharWidth() / 4,
                        dialog.heightUnits() * window.fontMetrics().height() / 8);
         window.resize(window.size().expandedTo(resource));
+        m_windowMemory.restore(window);
         window.exec();
+        m_windowMemory.save(window);
     }
     m_windows.pop_back();
     if (DialogWindow* below = topWindow()) below->sync();

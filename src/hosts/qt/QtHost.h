@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hosts/qt/MainThreadQueue.h"
+#include "hosts/qt/WindowMemory.h"
 #include "media/StreamAddress.h"
 #include "platform/ui/Dialog.h"
 #include "video/StreamPlayer.h"
@@ -43,6 +44,9 @@ public:
     void dispatch(DialogWindow& window, int id, platform::ui::Event event);
     void dispatchKey(DialogWindow& window, platform::ui::Key key, int focusId);
 
+    // Windows with lists keep their size and column widths in this settings file.
+    void rememberWindowsIn(std::string settingsPath) { m_windowMemory = WindowMemory(std::move(settingsPath)); }
+
     // The next file dialog answers path without showing, for screenshots.
     void answerNextFileDialog(std::string path) { m_fileAnswer = std::move(path); }
     // The next message box answers this without showing, for screenshots.
@@ -56,6 +60,7 @@ private:
     QWidget* parentWidget() const;
 
     media::StreamTemplates m_streamTemplates;
+    WindowMemory m_windowMemory;
     video::PanelStreams m_streams;
     std::vector<DialogWindow*> m_windows;
     std::optional<std::string> m_fileAnswer;

@@ -12,6 +12,8 @@
 #include "features/RegisterFeatures.h"
 #include "hosts/qt/DialogWindow.h"
 #include "hosts/qt/QtHost.h"
+#include "platform/SettingsFile.h"
+#include "platform/ui/EnglishTexts.h"
 #include "platform/ui/MessageHook.h"
 
 namespace hosts::qt {
@@ -33,18 +35,20 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         return 1;
     }
     QApplication application(argc, argv);
-    application.setApplicationDisplayName("设备管理工具");
+    application.setApplicationDisplayName(QString::fromStdString(platform::ui::WindowText("设备管理工具")));
     // the menu entry's name and icon belong to this window (Wayland app id, taskbars)
     application.setDesktopFileName("devmgr");
     application.setWindowIcon(QIcon::fromTheme("devmgr"));
     auto templates = media::StreamAddress::chooseTemplates(options.streamUrl, options.subStreamUrl);
     QtHost host(std::move(templates.main), std::move(templates.sub));
+    // a picture shows the window as it first opens, and changes nothing the user keeps
+    if (screenshot.path.empty()) host.rememberWindowsIn(platform::UserSettingsPath());
     if (!app::OpenLogAtStartup(options, host)) return 1;
     // the transports' texts become message boxes, always on the GUI thread
     platform::ui::SetMessageHook([&host](const std::string& text) {
         host.messageBox(text, "", platform::ui::MessageButtons::Ok);
     });
-    app::CVantrelDlg mainWindow(host, options.discovery);
+    app::CVantrelDlg mainWindow(host, options.discovery, platform::UserSettingsPath());
     features::RegisterFeatures(mainWindow);
     if (!screenshot.path.empty()) {
         // grabs the window on top, then closes it
@@ -58,9 +62,9 @@ int RunGui(const platform::CommonOptions& options, int& argc, char** argv, const
         QTimer::singleShot(0, [&host, &screenshot, &mainWindow, shoot] {
             DialogWindow* window = host.topWindow();
             if (screenshot.chinese) {
-                auto* language = window->model().findAs<platform::ui::ComboBox>(app::kLanguageCombo);
-                language->select(0);
-                host.dispatch(*window, app::kLanguageCombo, platform::ui::Event::SelectionChanged);
+                // a picture is no choice of the user's: nothing is remembered
+                mainWindow.showLanguage(0);
+                window->sync();
             }
             if (screenshot.search) host.dispatch(*window, app::kSearchButton, platform::ui::Event::Clicked);
             if (screenshot.openButton == 0 || mainWindow.list().rowCount() == 0) {

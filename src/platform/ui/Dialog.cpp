@@ -1,6 +1,21 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/EnglishTexts.h"
+#include "platform/ui/UiLanguage.h"
+
 namespace platform::ui {
+namespace {
+
+void toEnglish(std::string& text) {
+    if (const char* english = EnglishText(text)) text = english;
+}
+
+void layoutToEnglish(LayoutItem& item) {
+    if (item.kind == LayoutItem::Kind::Label || item.kind == LayoutItem::Kind::Group) toEnglish(item.text);
+    for (auto& child : item.children) layoutToEnglish(child);
+}
+
+}  // namespace
 
 Dialog::Dialog(UiHost& host, std::string className, int resourceId, std::string caption)
     : m_host(host), m_className(std::move(className)), m_resourceId(resourceId), m_caption(std::move(caption)) {}
@@ -31,6 +46,31 @@ bool Dialog::hasHandler(int id, Event event) const {
 }
 
 void Dialog::dispatch(int id, Event event) {
+    runHandler(id, event);
+    // the opening may set texts of its own: they follow the language too
+    if (id == 0 && event == Event::Init && EnglishWindowTexts) showEnglishTexts();
+}
+
+void Dialog::showEnglishTexts() {
+    toEnglish(m_caption);
+    layoutToEnglish(m_layout);
+    for (const auto& c : m_controls) {
+        switch (c->kind()) {
+            case ControlKind::Button:
+            case ControlKind::CheckBox:
+            case ControlKind::Radio:
+            case ControlKind::StaticText:
+            case ControlKind::GroupBox: toEnglish(c->text); break;
+            case ControlKind::ListView:
+                for (auto& column : static_cast<ListView&>(*c).columns) toEnglish(column.header);
+                break;
+            default: break;
+        }
+    }
+    for (Dialog* page : m_pages) page->showEnglishTexts();
+}
+
+void Dialog::runHandler(int id, Event event) {
     auto it = m_handlers.find({id, event});
     if (it != m_handlers.end()) {
         // a copy: the handler may replace itself

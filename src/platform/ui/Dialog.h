@@ -70,6 +70,12 @@ public:
     void dispatchKey(Key key, int focusId = 0);
     bool hasHandler(int id, Event event) const;
 
+    // The window's own texts in English where EnglishText knows them: the
+    // caption, the texts of buttons, check boxes, static texts and group boxes,
+    // column headers, and the layout's labels and group titles, pages included.
+    // Runs after the opening's handler while EnglishWindowTexts is on.
+    void showEnglishTexts();
+
     // The close box (the Close item of the system menu); a host grays it and
     // refuses the close while it is disabled.
     bool closeBoxEnabled() const { return m_closeBoxEnabled; }
@@ -110,6 +116,9 @@ protected:
     void enableCloseBox(bool enabled) { m_closeBoxEnabled = enabled; }
 
 private:
+    // The handler of the event, else the default behaviour.
+    void runHandler(int id, Event event);
+
     UiHost& m_host;
     std::string m_className;
     int m_resourceId;

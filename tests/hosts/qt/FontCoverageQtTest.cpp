@@ -81,6 +81,7 @@ TEST(QtFontCoverage, MainWindowTextsHaveGlyphsInBothLanguages) {
     });
     mainWindow.runModal();
     platform::ui::UiLanguage = 0;
+    platform::ui::EnglishWindowTexts = false;
 
     // the check means something only where the window shows Chinese
     EXPECT_GT(chinese.chinese, 50);

@@ -42,7 +42,7 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
     app::CVantrelDlg mainWindow(host, settings);
     QString title;
     int columnCount = 0, visibleColumns = 0;
-    bool languageComboHidden = false;
+    bool languageComboShown = false;
     QStringList macs, names;
     bool busyWindowSeen = false, busyIgnoredEscape = false;
 
@@ -53,7 +53,7 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
         auto* table = window->findChild<QTableView*>("ctl_1000");
         columnCount = table->model()->columnCount();
         for (int c = 0; c < columnCount; ++c) visibleColumns += table->isColumnHidden(c) ? 0 : 1;
-        languageComboHidden = window->findChild<QWidget*>("ctl_1203")->isHidden();
+        languageComboShown = !window->findChild<QWidget*>("ctl_1203")->isHidden();
 
         // while the search runs the busy window is up: Escape must not close it
         std::function<void(int)> lookForBusyWindow = [&](int triesLeft) {
@@ -83,7 +83,7 @@ TEST(QtMainWindow, SearchFillsTheListWidget) {
     EXPECT_EQ(title, "设备管理工具:7.0.0010");
     EXPECT_EQ(columnCount, 19);
     EXPECT_EQ(visibleColumns, 17);
-    EXPECT_TRUE(languageComboHidden);
+    EXPECT_TRUE(languageComboShown);
     EXPECT_EQ(macs, (QStringList{"00A1B2C3D4E5", "00A1B2C3D4E6"}));
     EXPECT_EQ(names[0], "大门摄像机");
     EXPECT_TRUE(busyWindowSeen);

@@ -6,7 +6,9 @@ namespace qttest {
 
 class OffscreenApplication {
 public:
-    OffscreenApplication() : m_application((qputenv("QT_QPA_PLATFORM", "offscreen"), m_argc), m_argv) {}
+    // platform: the offscreen platform with its options ("offscreen:configfile=SCREENS.json").
+    explicit OffscreenApplication(const QByteArray& platform = "offscreen")
+        : m_application((qputenv("QT_QPA_PLATFORM", platform), m_argc), m_argv) {}
 
 private:
     int m_argc = 1;
