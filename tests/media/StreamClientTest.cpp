@@ -88,7 +88,9 @@ TEST(StreamClient, PlaysKeepsOnlyTheNewestFrameAndStopsAtOnce) {
     ASSERT_NE(later, nullptr);
     EXPECT_GT(later->number, first->number + 3);
     // the same frame is converted once (a slow build may decode the next one in between)
-    if (auto again = client.newestFrame(); again->number == later->number) EXPECT_EQ(again, later);
+    if (auto again = client.newestFrame(); again->number == later->number) {
+        EXPECT_EQ(again, later);
+    }
     const auto status = client.status();
     EXPECT_GE(status.frames, later->number);
     EXPECT_EQ(status.width, 160);
