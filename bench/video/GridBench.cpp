@@ -5,7 +5,7 @@
 // its picture at the 4 x 4 grid's 160x120 as the Qt panels do.
 //   GridCpu   this process's CPU over the same seconds with the grid on
 //             sub-streams and on main streams, one after the other within a
-//             round (goal: sub / main <= 0.5);
+//             round, in turns first (goal: sub / main <= 0.5);
 //   Enlarge   a double-click on a channel of the playing grid of sub-streams
 //             to its main stream's first decoded picture, against a cold open
 //             of that main stream with nothing else playing, within a round
@@ -52,7 +52,7 @@ constexpr auto kPaintEvery = 40ms;
 constexpr auto kSettle = 1s;  // after every channel's first picture, before measuring
 constexpr auto kCpuRun = 5s;
 constexpr auto kFrameWait = 10s;
-constexpr int kCpuRounds = 3;
+constexpr int kCpuRounds = 5;
 constexpr int kEnlargeRounds = 7;
 constexpr const char* kMain = "rtsp://{ip}:554/ch{channel}";
 constexpr const char* kSub = "rtsp://{ip}:554/ch{channel}/sub";
@@ -103,14 +103,18 @@ private:
         m_devsim = std::make_unique<testsupport::DevsimProcess>(lab);
     }
 
-    // FFmpeg's moving test picture, key frames a second apart, as the lab's cameras send.
+    // FFmpeg's moving test picture encoded as an IP camera's encoder does: Main profile with
+    // CABAC and the deblocking filter, no B-frames, key frames a second apart. (The "ultrafast"
+    // preset the lab's live cameras use to spare the simulator turns both off, a stream cheaper
+    // to decode than any camera sends.)
     std::string encode(int width, int height) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         const std::string out = m_dir.file("clip-" + size + ".h264");
         auto done = testsupport::RunProcess(
             {kFfmpeg, "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + std::to_string(kFps),
-             "-t", std::to_string(kClipSeconds), "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency",
-             "-threads", "1", "-g", std::to_string(kFps), "-bf", "0", "-pix_fmt", "yuv420p", "-f", "h264", out},
+             "-t", std::to_string(kClipSeconds), "-c:v", "libx264", "-profile:v", "main", "-preset", "veryfast",
+             "-tune", "zerolatency", "-threads", "1", "-g", std::to_string(kFps), "-bf", "0", "-pix_fmt", "yuv420p",
+             "-f", "h264", out},
             {}, 300s);
         if (done.exitCode != 0) throw std::runtime_error("cannot encode the " + size + " clip: " + done.err);
         return out;
@@ -153,8 +157,8 @@ void PaintFor(GridHost& host, Clock::duration run) {
 }
 
 struct GridRun {
-    double cpuSeconds;
-    double framesPerSecond;  // decoded, all channels together
+    double cpuSeconds = 0;
+    double framesPerSecond = 0;  // decoded, all channels together
 };
 
 GridRun RunGrid(const media::StreamTemplates& templates) {
@@ -182,8 +186,15 @@ void GridCpu(benchmark::State& state) {
     std::vector<double> ratios, sub, main, subFps, mainFps;
     for (auto _ : state) {
         for (int round = 0; round < kCpuRounds; ++round) {
-            GridRun onSub = RunGrid({kMain, kSub});
-            GridRun onMain = RunGrid({kMain, ""});
+            // which goes first alternates, so that neither always meets a machine the other warmed
+            GridRun onSub, onMain;
+            if (round % 2 == 0) {
+                onSub = RunGrid({kMain, kSub});
+                onMain = RunGrid({kMain, ""});
+            } else {
+                onMain = RunGrid({kMain, ""});
+                onSub = RunGrid({kMain, kSub});
+            }
             sub.push_back(onSub.cpuSeconds);
             main.push_back(onMain.cpuSeconds);
             subFps.push_back(onSub.framesPerSecond);

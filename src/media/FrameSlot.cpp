@@ -1,8 +1,13 @@
 #include "media/FrameSlot.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "media/AvFree.h"
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
 
 namespace media {
 namespace {
@@ -30,10 +35,21 @@ void fitWithin(int& width, int& height, int boxWidth, int boxHeight) {
 
 }  // namespace
 
-FrameSlot::FrameSlot() : m_picture(av_frame_alloc()) {}
+// Converted pictures come back here when their last reader lets go, so that a playing panel
+// does not take a fresh buffer from the heap, zeroed and faulted in, for every frame it paints.
+// One is enough: a reader holds the picture it paints while the next one is converted.
+struct FrameSlot::Recycled {
+    static constexpr std::size_t kKept = 1;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Frame>> frames;
+};
+
+FrameSlot::FrameSlot()
+    : m_picture(av_frame_alloc()), m_source(av_frame_alloc()), m_recycled(std::make_shared<Recycled>()) {}
 
 FrameSlot::~FrameSlot() {
     av_frame_free(&m_picture);
+    av_frame_free(&m_source);
     sws_freeContext(m_scaler);
 }
 
@@ -58,41 +74,52 @@ std::shared_ptr<const Frame> FrameSlot::waitNewer(std::uint64_t after, std::chro
 
 std::shared_ptr<const Frame> FrameSlot::take(std::uint64_t after, std::chrono::milliseconds timeout, int width,
                                              int height) const {
-    FramePtr picture;
-    int outWidth = 0, outHeight = 0;
-    std::uint64_t number = 0;
-    std::chrono::steady_clock::time_point decodedAt;
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_arrived.wait_for(lock, timeout, [&] { return m_number > after; })) return nullptr;
-        number = m_number;
-        decodedAt = m_decodedAt;
-        outWidth = m_picture->width;
-        outHeight = m_picture->height;
-        fitWithin(outWidth, outHeight, width, height);
-        {
-            std::lock_guard convertLock(m_convertMutex);
-            if (m_converted && m_converted->number == number && m_converted->width == outWidth &&
-                m_converted->height == outHeight)
-                return m_converted;
-        }
-        picture.reset(av_frame_clone(m_picture));
-    }
-    if (!picture) return nullptr;
-    return convert(picture.get(), number, decodedAt, outWidth, outHeight);
+    std::unique_lock lock(m_mutex);
+    if (!m_arrived.wait_for(lock, timeout, [&] { return m_number > after; })) return nullptr;
+    const std::uint64_t number = m_number;
+    const auto decodedAt = m_decodedAt;
+    int outWidth = m_picture->width, outHeight = m_picture->height;
+    fitWithin(outWidth, outHeight, width, height);
+    std::lock_guard convertLock(m_convertMutex);
+    if (m_converted && m_converted->number == number && m_converted->width == outWidth &&
+        m_converted->height == outHeight)
+        return m_converted;
+    if (av_frame_ref(m_source, m_picture) < 0) return nullptr;
+    lock.unlock();  // the decoding thread goes on while the picture is converted
+    auto converted = convert(number, decodedAt, outWidth, outHeight);
+    av_frame_unref(m_source);
+    return converted;
 }
 
-std::shared_ptr<const Frame> FrameSlot::convert(AVFrame* picture, std::uint64_t number,
-                                                std::chrono::steady_clock::time_point decodedAt, int width,
-                                                int height) const {
-    std::lock_guard lock(m_convertMutex);
-    if (m_converted && m_converted->number >= number && m_converted->width == width && m_converted->height == height)
-        return m_converted;
+std::shared_ptr<Frame> FrameSlot::blankFrame(int width, int height) const {
+    std::unique_ptr<Frame> frame;
+    {
+        std::lock_guard lock(m_recycled->mutex);
+        if (!m_recycled->frames.empty()) {
+            frame = std::move(m_recycled->frames.back());
+            m_recycled->frames.pop_back();
+        }
+    }
+    if (!frame) frame = std::make_unique<Frame>();
+    frame->width = width;
+    frame->height = height;
+    frame->stride = width * 4;
+    // the scaler writes every byte: a recycled buffer of the same size is not cleared first
+    frame->pixels.resize(static_cast<std::size_t>(frame->stride) * static_cast<std::size_t>(height));
+    return std::shared_ptr<Frame>(frame.release(), [recycled = m_recycled](Frame* released) {
+        std::unique_ptr<Frame> owned(released);
+        std::lock_guard lock(recycled->mutex);
+        if (recycled->frames.size() < Recycled::kKept) recycled->frames.push_back(std::move(owned));
+    });
+}
+
+std::shared_ptr<const Frame> FrameSlot::convert(std::uint64_t number, std::chrono::steady_clock::time_point decodedAt,
+                                                int width, int height) const {
     bool fullRange = false;
-    const AVPixelFormat source = withoutFullRange(static_cast<AVPixelFormat>(picture->format), fullRange);
+    const AVPixelFormat source = withoutFullRange(static_cast<AVPixelFormat>(m_source->format), fullRange);
     // at its own size a picture is only converted; made smaller, it is filtered rather than sampled
-    const int method = width == picture->width && height == picture->height ? SWS_POINT : SWS_FAST_BILINEAR;
-    m_scaler = sws_getCachedContext(m_scaler, picture->width, picture->height, source, width, height,
+    const int method = width == m_source->width && height == m_source->height ? SWS_POINT : SWS_FAST_BILINEAR;
+    m_scaler = sws_getCachedContext(m_scaler, m_source->width, m_source->height, source, width, height,
                                     AV_PIX_FMT_BGRA, method, nullptr, nullptr, nullptr);
     if (m_scaler == nullptr) return nullptr;
     if (fullRange) {
@@ -103,16 +130,12 @@ std::shared_ptr<const Frame> FrameSlot::convert(AVFrame* picture, std::uint64_t 
                                  &saturation);
         sws_setColorspaceDetails(m_scaler, inTable, 1, outTable, outRange, brightness, contrast, saturation);
     }
-    auto frame = std::make_shared<Frame>();
-    frame->width = width;
-    frame->height = height;
-    frame->stride = width * 4;
-    frame->pixels.resize(static_cast<std::size_t>(frame->stride) * static_cast<std::size_t>(frame->height));
+    auto frame = blankFrame(width, height);
     frame->number = number;
     frame->decodedAt = decodedAt;
     std::uint8_t* planes[4] = {frame->pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {frame->stride, 0, 0, 0};
-    sws_scale(m_scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
+    sws_scale(m_scaler, m_source->data, m_source->linesize, 0, m_source->height, planes, strides);
     m_converted = frame;
     return frame;
 }

@@ -30,10 +30,14 @@ public:
     std::shared_ptr<const Frame> waitNewer(std::uint64_t after, std::chrono::milliseconds timeout) const;
 
 private:
+    struct Recycled;
+
     std::shared_ptr<const Frame> take(std::uint64_t after, std::chrono::milliseconds timeout, int width,
                                       int height) const;
-    std::shared_ptr<const Frame> convert(AVFrame* picture, std::uint64_t number,
-                                         std::chrono::steady_clock::time_point decodedAt, int width, int height) const;
+    // With the conversion lock held and m_source the picture to convert.
+    std::shared_ptr<const Frame> convert(std::uint64_t number, std::chrono::steady_clock::time_point decodedAt,
+                                         int width, int height) const;
+    std::shared_ptr<Frame> blankFrame(int width, int height) const;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
@@ -41,9 +45,11 @@ private:
     std::uint64_t m_number = 0;
     std::chrono::steady_clock::time_point m_decodedAt;
 
-    mutable std::mutex m_convertMutex;  // the scaler and the last conversion
+    mutable std::mutex m_convertMutex;  // the scaler, the picture being converted and the last conversion
     mutable SwsContext* m_scaler = nullptr;
+    AVFrame* m_source;
     mutable std::shared_ptr<const Frame> m_converted;
+    std::shared_ptr<Recycled> m_recycled;
 };
 
 }  // namespace media

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "media/StreamClient.h"
 #include "support/DevsimProcess.h"
@@ -109,6 +110,26 @@ TEST(StreamClient, PlaysKeepsOnlyTheNewestFrameAndStopsAtOnce) {
     // and it starts again
     client.start();
     ASSERT_TRUE(waitFor(client, 5s, isPlaying)) << client.status().error;
+}
+
+// Converted pictures' buffers are used again once their readers let go: never one still held.
+TEST(StreamClient, APictureStaysAsItWasWhileItsReaderHoldsIt) {
+    Camera camera;
+    StreamClient client(camera.url("ch1"), kLimits);
+    client.start();
+    const auto held = client.waitForFrame(0, 5s);
+    ASSERT_NE(held, nullptr) << client.status().error;
+    const std::vector<std::uint8_t> asTaken = held->pixels;
+    std::uint64_t last = held->number;
+    int differing = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto next = client.waitForFrame(last, 2s);  // dropped at once: its buffer goes back for the next
+        ASSERT_NE(next, nullptr) << client.status().error;
+        last = next->number;
+        if (next->pixels != asTaken) ++differing;
+        ASSERT_EQ(held->pixels, asTaken) << "the held picture changed while frame " << last << " was converted";
+    }
+    EXPECT_GT(differing, 0) << "the ball never moved: nothing here could have shown an overwrite";
 }
 
 TEST(StreamClient, FailuresSayWhyAndStopNeverWaitsForTheServer) {
