@@ -1,5 +1,8 @@
 #include "app/DeviceListSource.h"
 
+#include "platform/ui/EnglishTexts.h"
+#include "platform/ui/UiLanguage.h"
+
 namespace app {
 
 DeviceListSource::DeviceListSource(const discovery::DeviceTable& table, int filter)
@@ -10,15 +13,37 @@ DeviceListSource::DeviceListSource(const discovery::DeviceTable& table, int filt
         if (discovery::PassesListFilter(records[i], filter)) m_shown.push_back(static_cast<std::uint32_t>(i));
 }
 
+const discovery::DeviceRecord& DeviceListSource::recordOf(std::size_t row) const {
+    return m_table.records()[m_all ? row : m_shown[row]];
+}
+
 std::string DeviceListSource::cell(std::size_t row, std::size_t column) const {
     if (row >= rowCount() || column >= m_cached.size()) return {};
     if (m_cachedRow != row) {
         // the row number counts the rows shown, as the filled list numbers them
-        std::size_t record = m_all ? row : m_shown[row];
-        m_cached = discovery::RenderDeviceRow(m_table.records()[record], static_cast<int>(row) + 1);
+        m_cached = discovery::RenderDeviceRow(recordOf(row), static_cast<int>(row) + 1);
         m_cachedRow = row;
     }
     return m_cached[column];
+}
+
+// Asked at each drawing, so a language switch shows at once.
+std::string DeviceListSource::shownCell(std::size_t row, std::size_t column) const {
+    std::string text = cell(row, column);
+    if (!platform::ui::EnglishWindowTexts || row >= rowCount()) return text;
+    switch (column) {
+        case discovery::kColAttendanceKind:
+        case discovery::kColServerLink:
+        case discovery::kColRs485: return platform::ui::WindowText(text);
+        case discovery::kColTfStatus: {
+            const discovery::DeviceRecord& record = recordOf(row);
+            std::string english;
+            for (std::string_view part : discovery::TfStatusParts(record.attendanceKind, record.tfStatus))
+                english += (english.empty() ? "" : ", ") + platform::ui::WindowText(part);
+            return english;
+        }
+        default: return text;
+    }
 }
 
 }  // namespace app

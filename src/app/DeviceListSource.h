@@ -19,11 +19,15 @@ public:
 
     std::size_t rowCount() const override { return m_all ? m_table.count() : m_shown.size(); }
     std::string cell(std::size_t row, std::size_t column) const override;
+    // The states in the window's language (handlers and the command line read them as they stand).
+    std::string shownCell(std::size_t row, std::size_t column) const override;
 
 private:
     const discovery::DeviceTable& m_table;
     bool m_all;                          // every record is shown: no walk of the table
     std::vector<std::uint32_t> m_shown;  // else the table index of each row that passes the filter
+    const discovery::DeviceRecord& recordOf(std::size_t row) const;
+
     // a host asks for a row's cells one after the other
     mutable std::optional<std::size_t> m_cachedRow;
     mutable discovery::DeviceRow m_cached;

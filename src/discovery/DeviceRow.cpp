@@ -40,24 +40,32 @@ std::string text(const char (&field)[N]) {
 
 }  // namespace
 
-std::string TfStatusText(std::int32_t kind, std::int32_t t) {
+std::vector<std::string_view> TfStatusParts(std::int32_t kind, std::int32_t t) {
     if (kind != 0) {
         switch (t) {
-            case 0: return "未知";
-            case 1: return "正常";
-            default: return "不正常";
+            case 0: return {"未知"};
+            case 1: return {"正常"};
+            default: return {"不正常"};
         }
     }
-    if (t == -1) return "未挂载未绑定";
-    if (t == 0) return "不支持该功能";
-    std::string s = (t & 1) ? "已挂载" : "未挂载";
+    if (t == -1) return {"未挂载未绑定"};
+    if (t == 0) return {"不支持该功能"};
+    std::vector<std::string_view> parts;
     if (t & 2)
-        s = "已插入";
+        parts.push_back("已插入");
     else if (t & 1)
-        s = "未插入";
-    s += (t & 4) ? "已绑定" : "未绑定";
-    if (t & 8) s += "存在脏数据";
-    return s;
+        parts.push_back("未插入");
+    else
+        parts.push_back("未挂载");
+    parts.push_back((t & 4) ? "已绑定" : "未绑定");
+    if (t & 8) parts.push_back("存在脏数据");
+    return parts;
+}
+
+std::string TfStatusText(std::int32_t kind, std::int32_t t) {
+    std::string text;
+    for (std::string_view part : TfStatusParts(kind, t)) text += part;
+    return text;
 }
 
 DeviceRow RenderDeviceRow(const DeviceRecord& r, int rowNumber) {

@@ -2,6 +2,7 @@
 // How a device record becomes one row of the device list.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "discovery/DeviceRecord.h"
@@ -52,7 +53,8 @@ std::vector<DeviceRow> FillDeviceList(const Records& records, int filter) {
     return rows;
 }
 
-// The TF card text of column 8.
+// The TF card text of column 8: its parts, one after the other.
 std::string TfStatusText(std::int32_t attendanceKind, std::int32_t tfStatus);
+std::vector<std::string_view> TfStatusParts(std::int32_t attendanceKind, std::int32_t tfStatus);
 
 }  // namespace discovery

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "support/AutomationSession.h"
+#include "support/DevsimProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -88,6 +89,44 @@ TEST(StartLanguage, ASwitchIsRememberedAndKeepsTheRestOfTheSettingsFile) {
     AutomationSession again(kQuietSearch, chineseDesktop);
     EXPECT_EQ(again.state(1203).at("selected"), 1);
     EXPECT_EQ(again.state(1013).at("text"), "Set Network");
+}
+
+// The list's states are words of the window: in its language, and at once after a switch.
+TEST(StartLanguage, TheListsStatesSpeakTheWindowsLanguage) {
+    json lab = {{"scan", {"127.0.0.1:0"}},
+                {"hds", {"127.0.0.1:0"}},
+                {"devices",
+                 {{{"address", "127.0.0.1"},
+                   {"record", {{"mac", "00A1B2C3D4E1"}, {"serverLinkStatus", 1}, {"rs485Status", 2}, {"tfStatus", 14}}}},
+                  {{"address", "127.0.0.1"},
+                   {"record",
+                    {{"mac", "00A1B2C3D4E2"}, {"attendanceKind", 1}, {"serverLinkStatus", 0}, {"tfStatus", 1}}}}}}};
+    testsupport::DevsimProcess sim(lab);
+    testsupport::TempDir config;
+    AutomationSession session(testsupport::LoopbackSearchOptions(sim, 0.02),
+                              {"LANG=en_US.UTF-8", "XDG_CONFIG_HOME=" + config.path()});
+    auto both = [](const json& rows) { return rows.size() == 2; };
+    ASSERT_EQ(testsupport::SearchUntil(session, both).size(), 2u);
+
+    struct Row {
+        const char* mac;
+        std::vector<std::string> english, chinese;  // columns 1, 6, 7 and 8
+    };
+    const Row kRows[] = {
+        {"00A1B2C3D4E1", {"No", "Connected", "Not connected", "Inserted, Bound, Dirty data"},
+         {"否", "已连接", "未连接", "已插入已绑定存在脏数据"}},
+        {"00A1B2C3D4E2", {"Yes (attendance machine)", "Unknown", "Unknown", "Normal"},
+         {"是(考勤机)", "未知", "未知", "正常"}},
+    };
+    auto statesOf = [&](const char* mac) {
+        const json rows = session.state(1000).at("rows");
+        for (const json& row : rows)
+            if (row[12] == mac) return std::vector<std::string>{row[1], row[6], row[7], row[8]};
+        return std::vector<std::string>{};
+    };
+    for (const Row& r : kRows) EXPECT_EQ(statesOf(r.mac), r.english) << r.mac;
+    ASSERT_TRUE(session.send({{"op", "select"}, {"id", 1203}, {"index", 0}}).reply.at("ok"));
+    for (const Row& r : kRows) EXPECT_EQ(statesOf(r.mac), r.chinese) << r.mac;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ nlohmann::json ControlState(const Control& c, RowRange range, const video::Panel
         nlohmann::json rows = nlohmann::json::array();
         for (std::size_t r = first; r < end; ++r) {
             nlohmann::json cells = nlohmann::json::array();
-            for (std::size_t col = 0; col < list->columns.size(); ++col) cells.push_back(list->cell(r, col));
+            for (std::size_t col = 0; col < list->columns.size(); ++col) cells.push_back(list->shownCell(r, col));
             rows.push_back(std::move(cells));
         }
         j["rows"] = std::move(rows);

@@ -18,7 +18,7 @@ int RowSourceModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RowSourceModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(m_list.cell(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
+    return QString::fromStdString(m_list.shownCell(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
 }
 
 QVariant RowSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -96,6 +96,13 @@ std::string ListView::cell(std::size_t row, std::size_t column) const {
     return row < rows.size() && column < rows[row].size() ? rows[row][column] : "";
 }
 
+std::string ListView::shownCell(std::size_t row, std::size_t column) const {
+    // a cell a handler changed shows as it was set
+    if (!source || row >= source->rowCount() || column >= columns.size() || changedCells.count({row, column}))
+        return cell(row, column);
+    return source->shownCell(row, column);
+}
+
 int ListView::firstSelected() const {
     for (std::size_t i = 0; i < selectedRows.size(); ++i)
         if (selectedRows[i]) return static_cast<int>(i);

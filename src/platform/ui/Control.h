@@ -96,7 +96,10 @@ class RowSource {
 public:
     virtual ~RowSource() = default;
     virtual std::size_t rowCount() const = 0;
+    // What the row holds: handlers read it.
     virtual std::string cell(std::size_t row, std::size_t column) const = 0;
+    // What a host draws there: the same text unless the source words it in the window's language.
+    virtual std::string shownCell(std::size_t row, std::size_t column) const { return cell(row, column); }
 };
 
 struct ListView : Control {
@@ -131,6 +134,7 @@ struct ListView : Control {
     void setCell(std::size_t row, std::size_t column, std::string text);
     void setProgress(std::size_t row, int percent);
     std::string cell(std::size_t row, std::size_t column) const;
+    std::string shownCell(std::size_t row, std::size_t column) const;
     // Lowest selected row, -1 when none.
     int firstSelected() const;
     void selectOnly(int row);
