@@ -11,8 +11,8 @@ BenchSite::BenchSite(int devices, const nlohmann::json& command) : m_address(tes
     nlohmann::json side = command;
     side["port"] = 0;
     for (int i = 0; i < devices; ++i) {
-        char mac[13];
-        std::snprintf(mac, sizeof mac, "00A1B2%06X", i);
+        char mac[16];
+        std::snprintf(mac, sizeof mac, "00A1B2%06X", i & 0xFFFFFF);
         list.push_back({{"address", m_address},
                         {"answers", nlohmann::json::array()},
                         {"record", {{"httpPort", 8080}, {"mac", mac}}},

@@ -86,8 +86,12 @@ TEST_P(ImagePieces, FullPiecesShareAConnectionTheRestGetsItsOwn) {
         EXPECT_TRUE(r.body.substr(kTag) == file.substr(offset, r.body.size() - kTag)) << "request " << i;
         offset += r.body.size() - kTag;
         std::string from = entries[i].at("from");
-        if (i > 0 && !last) EXPECT_EQ(from, entries[0].at("from")) << "full pieces on one connection";
-        if (last && i > 0) EXPECT_NE(from, entries[0].at("from")) << "the rest on a new connection";
+        if (i > 0 && !last) {
+            EXPECT_EQ(from, entries[0].at("from")) << "full pieces on one connection";
+        }
+        if (last && i > 0) {
+            EXPECT_NE(from, entries[0].at("from")) << "the rest on a new connection";
+        }
     }
     EXPECT_TRUE(std::regex_match(tag, std::regex("IMG_[0-7][0-9a-f]{3}"))) << tag;
     EXPECT_EQ(offset, c.size);

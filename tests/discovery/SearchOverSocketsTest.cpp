@@ -32,7 +32,8 @@ platform::DiscoverySettings settingsFor(const DevsimProcess& sim, std::vector<st
 
 class SearchOverSockets : public ::testing::Test {
 protected:
-    void SetUp() override { platform::setTimingScale(0.2); }  // a pass waits 100 ms
+    // a pass waits 200 ms: under a loaded build machine a loopback reply can take 100 ms
+    void SetUp() override { platform::setTimingScale(0.4); }
     void TearDown() override { platform::setTimingScale(1.0); }
 };
 

@@ -88,16 +88,12 @@ TEST(XlsCommand, FilesThatCannotBeReadOrWrittenFail) {
 // Peak resident memory of `devmgr xls dump FILE` in KiB (the kernel's account
 // of the child, taken at its end), its standard output into out.
 long dumpPeakKib(const TempDir& dir, const std::string& file, const std::string& out) {
-    std::vector<std::string> argv = {BinPath("devmgr"), "xls", "dump", file, "--log-file", dir.file("Log.txt")};
+    const testsupport::ChildExec program({BinPath("devmgr"), "xls", "dump", file, "--log-file", dir.file("Log.txt")});
     pid_t pid = ::fork();
     if (pid == 0) {
         int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        program.run();
     }
     int status = 0;
     rusage usage{};

@@ -63,10 +63,11 @@ TEST_P(CliDevice, Runs) {
         EXPECT_NE(r.err.find(err.substr(1)), std::string::npos) << r.err;
     else
         EXPECT_EQ(r.err, err);
-    if (c.outFile == "-")
+    if (c.outFile == "-") {
         EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
-    else if (!c.outFile.empty())
+    } else if (!c.outFile.empty()) {
         EXPECT_EQ(ReadFile(dir.file("out")), c.outFile);
+    }
 
     // An upload that succeeded left the whole package on the device.
     if (c.args.at(0) == "upload" && c.exitCode == 0) {

@@ -176,7 +176,7 @@ TEST(CliHelp, TheExampleOfEachDeviceCommandIsAcceptedAsItStands) {
     // a usage error would be exit status 2, anything else means the arguments were taken
     TempDir dir;
     const std::string nobody = testsupport::LeaseLoopbackAddress();
-    for (const std::string& name : {"send", "query", "tcp", "upload", "log", "export", "snapshot"}) {
+    for (const char* name : {"send", "query", "tcp", "upload", "log", "export", "snapshot"}) {
         SCOPED_TRACE(name);
         auto help = RunProcess({BinPath("devmgr"), "help", name}).out;
         std::string example = help.substr(help.find("\nexample:\n  devmgr ") + 19);

@@ -255,7 +255,9 @@ TEST(CliFiles, DataFolderMustBeTheUsersOwnBeforeAnyDeviceIsAsked) {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
             EXPECT_TRUE(terminal.entries("tcp").empty()) << "no device was asked";
-            if (c.mode) EXPECT_TRUE(fs::is_empty(folder)) << "nothing written into it";
+            if (c.mode) {
+                EXPECT_TRUE(fs::is_empty(folder)) << "nothing written into it";
+            }
         }
     }
     ::chmod(bin.path().c_str(), 0700);  // so that the folder can be removed

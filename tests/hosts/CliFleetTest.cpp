@@ -86,8 +86,8 @@ public:
         json list = json::array();
         for (int i = 0; i < devices; ++i) {
             m_addresses.push_back(testsupport::LeaseLoopbackAddress());
-            char mac[13];
-            std::snprintf(mac, sizeof mac, "00A1B2%06X", i);
+            char mac[16];
+            std::snprintf(mac, sizeof mac, "00A1B2%06X", i & 0xFFFFFF);
             json device = {{"address", m_addresses.back()}, {"record", {{"mac", mac}, {"httpPort", 8080}}}};
             json command = answer(i);
             if (!command.is_null()) device["command"] = command;
@@ -183,7 +183,9 @@ TEST(CliFleet, SendToTheSearchedSiteWithFailuresTold) {
         ++received[entry.at("device")];
     }
     for (int i = 0; i < kSite; ++i) {
-        if (i != kSilent && i != kNobody) EXPECT_EQ(received[site.address(i)], 1) << site.address(i);
+        if (i != kSilent && i != kNobody) {
+            EXPECT_EQ(received[site.address(i)], 1) << site.address(i);
+        }
     }
 
     // Four at a time: no five answers within one delay (see mostAnswersWithin).

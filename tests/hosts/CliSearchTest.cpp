@@ -141,16 +141,13 @@ namespace {
 
 // Standard error of devmgr on a terminal, everything it drew there.
 std::string runWithTerminalStderr(const std::vector<std::string>& argv) {
+    const testsupport::ChildExec program(argv);
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
     int pid = ::fork();
     if (pid == 0) {
         ::dup2(slave, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        program.run();
     }
     ::close(slave);
     std::string out;

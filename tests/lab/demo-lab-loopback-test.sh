@@ -3,8 +3,10 @@
 # with their host part kept, are found by the search and answer commands there.
 set -euo pipefail
 src=$1 bin=$2
-out=$(mktemp) log=$(mktemp)
-trap 'rm -f "$out" "$log"' EXIT
+out=$(mktemp) log=$(mktemp) config=$(mktemp -d)
+trap 'rm -rf "$out" "$log" "$config"' EXIT
+# the user's settings file stays out of it
+export XDG_CONFIG_HOME=$config
 # with-lab appends the options that point the search at the simulator: "$@" of the inner shell
 WITH_LAB_LOOPBACK=1 DEVSIM="$bin/devsim" LAB_TIMEOUT=60 "$src/tools/lab/with-lab" "$src/tools/lab/demo-lab.json" -- \
   sh -c 'log=$1; shift; "$0" search --json --log-file "$log" "$@" && "$0" query 127.0.2.11 80 getnetparam --log-file "$log"' \

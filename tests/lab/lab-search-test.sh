@@ -7,8 +7,10 @@ if ! "$src/tools/lab/lab" check; then
   echo "skipped: network namespaces cannot be made here"
   exit 77
 fi
-out=$(mktemp) log=$(mktemp)
-trap 'rm -f "$out" "$log"' EXIT
+out=$(mktemp) log=$(mktemp) config=$(mktemp -d)
+trap 'rm -rf "$out" "$log" "$config"' EXIT
+# the user's settings file stays out of it
+export XDG_CONFIG_HOME=$config
 DEVSIM="$bin/devsim" LAB_TIMEOUT=60 "$src/tools/lab/lab" run "$src/tests/lab/lab-test.json" -- \
   "$bin/devmgr" search --json --log-file "$log" >"$out"
 python3 - "$out" <<'PY'

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
+
+#include "support/TempDir.h"
 
 namespace testsupport {
 namespace {
@@ -19,9 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int spawn(const std::vector<std::string>& argv, int in, int out, int err, const std::string& workingDir) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    const ChildExec program(argv);
     int pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -29,8 +30,7 @@ int spawn(const std::vector<std::string>& argv, int in, int out, int err, const 
         if (out >= 0) ::dup2(out, 1);
         if (err >= 0) ::dup2(err, 2);
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0) ::_exit(126);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        program.run();
     }
     return pid;
 }
@@ -38,6 +38,28 @@ int spawn(const std::vector<std::string>& argv, int in, int out, int err, const 
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
+
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config == nullptr || *config == '\0') {
+        static const TempDir noSettings;
+        environment.push_back("XDG_CONFIG_HOME=" + noSettings.path());
+    }
+    return environment;
+}
+
+ChildExec::ChildExec(std::vector<std::string> argv) : m_argv(std::move(argv)), m_environment(ChildEnvironment()) {
+    for (auto& a : m_argv) m_args.push_back(a.data());
+    m_args.push_back(nullptr);
+    for (auto& e : m_environment) m_envp.push_back(e.data());
+    m_envp.push_back(nullptr);
+}
+
+void ChildExec::run() const {
+    ::execve(m_args[0], m_args.data(), m_envp.data());
+    ::_exit(127);
+}
 
 std::string BinPath(const std::string& name) { return std::string(DEVMGR_BIN_DIR) + "/" + name; }
 

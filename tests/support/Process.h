@@ -9,6 +9,25 @@ namespace testsupport {
 
 std::string BinPath(const std::string& name);  // build/bin/NAME
 
+// The environment of the programs a test starts: the test's own, with the settings folder the
+// test names (XDG_CONFIG_HOME), else an empty one of the test's; never the developer's own.
+std::vector<std::string> ChildEnvironment();
+
+// A program ready to take over a forked child: its arguments and environment (ChildEnvironment)
+// are made before the fork, so that the child allocates nothing.
+class ChildExec {
+public:
+    explicit ChildExec(std::vector<std::string> argv);
+    ChildExec(const ChildExec&) = delete;
+    ChildExec& operator=(const ChildExec&) = delete;
+    // In the child: the program, or exit status 127 where it cannot start.
+    [[noreturn]] void run() const;
+
+private:
+    std::vector<std::string> m_argv, m_environment;
+    std::vector<char*> m_args, m_envp;
+};
+
 struct ProcessResult {
     int exitCode = -1;  // -1: killed by a signal or timed out
     std::string out;
