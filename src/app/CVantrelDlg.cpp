@@ -177,6 +177,11 @@ void CVantrelDlg::onInit() {
     // No search at start: the list stays empty until the user asks.
     m_search = std::make_unique<discovery::DeviceSearch>(m_settings);
     updateButtonStates();
+    if (!m_settings.scanFileProblem.empty())
+        host().messageBox(ui::tr("设置文件中的网段有误，未使用，请在“网段…”中重新设置：\n",
+                                 "The settings file's ranges are wrong and not used; set them again with Ranges…:\n") +
+                              m_settings.scanFileProblem,
+                          "");
 }
 
 const discovery::DeviceTable& CVantrelDlg::table() const { return m_search ? m_search->table() : m_emptyTable; }

@@ -21,8 +21,15 @@ bool TakeProgramOptions(std::vector<std::string>& args, platform::CommonOptions&
     bool searches = args.empty() || args[0] == "--automation" || args[0] == "--screenshot" || args[0] == "search" ||
                     args[0] == "upgrade";
     if (searches && !platform::ResolveScanRanges(options.discovery, platform::UserSettingsPath(), error)) {
-        std::fprintf(stderr, "devmgr: %s\n", error.c_str());
-        return false;
+        // The main window opens without them and says why: started from a menu, nobody would see a
+        // line on standard error, and its ranges dialog is where they are mended.
+        bool window = args.empty() || args[0] == "--automation";
+        if (!window) {
+            std::fprintf(stderr, "devmgr: %s\n", error.c_str());
+            return false;
+        }
+        options.discovery.scan = {};
+        options.discovery.scanFileProblem = error;
     }
     platform::setTimingScale(options.timingScale, options.timeoutScale.value_or(options.timingScale));
     platform::SetProgramFolder(options.programDir);

@@ -20,6 +20,8 @@ struct DiscoverySettings {
     // Swept by unicast on the ports of the broadcast and the HDS destination.
     ScanRanges scan;
     bool scanGiven = false;          // --scan was given: the settings file is not read
+    // Why the settings file's ranges were not taken, where the main window opened without them.
+    std::string scanFileProblem;
     unsigned scanRate = 2000;        // datagrams a second
 
     // The addresses the searches bind to: the given ones, or the host's own.

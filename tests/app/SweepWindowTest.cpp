@@ -117,4 +117,35 @@ TEST_F(SweepWindow, RangesDialogAddsRefusesAndRemovesAndTheNextSearchUsesItsRang
     EXPECT_TRUE(session.openerReply().reply.at("ok"));
 }
 
+// A bad range in the settings file: the window opens without the file's ranges and says why, and
+// its ranges dialog mends the file.
+TEST_F(SweepWindow, ABadRangeInTheSettingsFileIsToldAndTheRangesDialogMendsIt) {
+    DevsimProcess sim(testsupport::OwnHostsLab({ScanDevice("02DD00000001", "1", "127.62.7.1")}));
+    const std::string file = config.file("devmgr/devmgr.ini");
+    std::filesystem::create_directories(config.file("devmgr"));
+    testsupport::WriteFile(file, "[discovery]\nscan=127.62.7.1,bogus\n");
+    AutomationSession session(options(sim, {}));
+    std::vector<std::string> told;
+    for (const json& e : session.startEvents())
+        if (e.value("event", "") == "msgbox") told.push_back(e.at("text"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(file + ": \"bogus\" is not an address range"), std::string::npos) << told[0];
+
+    // none of the file's ranges is swept, not even its good one
+    session.send({{"op", "click"}, {"id", 1001}});
+    EXPECT_EQ(session.state(1000).at("row_count"), 0);
+
+    session.sendOpening({{"op", "click"}, {"id", 1002}});
+    EXPECT_EQ(session.state(1601).at("items"), json::array());
+    session.send({{"op", "set_text"}, {"id", 1602}, {"text", "127.62.7.1"}});
+    EXPECT_TRUE(session.send({{"op", "click"}, {"id", 1603}}).messages().empty());
+    session.send({{"op", "click"}, {"id", 1}});
+    EXPECT_TRUE(session.openerReply().reply.at("ok"));
+    const std::string mended = testsupport::ReadFile(file);
+    EXPECT_NE(mended.find("scan=127.62.7.1"), std::string::npos) << mended;
+    EXPECT_EQ(mended.find("bogus"), std::string::npos) << mended;
+    session.send({{"op", "click"}, {"id", 1001}});
+    EXPECT_EQ(session.state(1000).at("row_count"), 1);
+}
+
 }  // namespace
