@@ -132,7 +132,7 @@ TEST_F(MainWindow, CloseEndsTheProcessWithStatus1) {
 TEST(AutomationProtocol, RepliesAndErrorsHaveTheirFixedShapes) {
     AutomationSession session({"--local", "127.0.0.1", "--broadcast", "127.0.0.1:9", "--multicast", "127.0.0.1:9",
                                "--hds", "127.0.0.1:9", "--scan-local-port", "0", "--hds-local-port", "0"});
-    EXPECT_EQ(session.send({{"op", "version"}}).reply.at("version"), 7);
+    EXPECT_EQ(session.send({{"op", "version"}}).reply.at("version"), 8);
     auto dialog = session.send({{"op", "dialog"}}).reply;
     EXPECT_EQ(dialog.at("resource"), 102);
     struct Case {
@@ -199,7 +199,7 @@ TEST(AutomationProtocol, EveryMalformedLineIsAnsweredAndTheSessionGoesOn) {
     // the session is intact: ops are still read and answered, seq echoed
     auto version = session.sendLine(R"({"op":"version","seq":"after"})").reply;
     EXPECT_EQ(version.at("seq"), "after");
-    EXPECT_EQ(version.at("version"), 7);
+    EXPECT_EQ(version.at("version"), 8);
     EXPECT_EQ(session.state(1001).at("text"), "搜索");
     EXPECT_TRUE(session.send({{"op", "quit"}}).reply.at("ok"));
     EXPECT_EQ(session.exitCode(), 0);
