@@ -75,11 +75,12 @@ TEST(CliSearch, ListsTheLabAsRowsAndAsJson) {
     EXPECT_EQ(first, joined);
 }
 
-// A device's name that would forge a row (line feed, tabs) or drive the terminal
-// (ESC, CR, a C1 CSI) prints as one escaped line; --json keeps the text as it is.
+// A device's name that would forge a row (line feed, tabs), drive the terminal
+// (ESC, CR, a C1 CSI) or turn the rest of the line around (a right-to-left
+// override, an isolate) prints as one escaped line; --json keeps the text as it is.
 TEST(CliSearch, DeviceTextsPrintAsOneEscapedLine) {
     TempDir dir;
-    const std::string name = "gate\n127.0.0.9\tforged\t\x1b[2J\rover\u009bX\x7f\\";
+    const std::string name = "gate\n127.0.0.9\tforged\t\x1b[2J\rover\u009bX\x7f\\\u202e9.0.0.721\u2066门";
     json lab = {{"scan", {"127.0.0.1:0"}},
                 {"hds", {"127.0.0.1:0"}},
                 {"devices", {{{"address", "127.0.0.1"}, {"record", {{"mac", "00a1b2c3d4e7"}, {"deviceName", name}}}}}}};
@@ -98,7 +99,7 @@ TEST(CliSearch, DeviceTextsPrintAsOneEscapedLine) {
         start = tab + 1;
     }
     ASSERT_EQ(cells.size(), 19u) << line;
-    EXPECT_EQ(cells[2], "gate\\n127.0.0.9\\tforged\\t\\x1b[2J\\rover\\xc2\\x9bX\\x7f\\\\");
+    EXPECT_EQ(cells[2], "gate\\n127.0.0.9\\tforged\\t\\x1b[2J\\rover\\xc2\\x9bX\\x7f\\\\\\xe2\\x80\\xae9.0.0.721\\xe2\\x81\\xa6门");
     for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t') << "control byte in " << line;
 
     auto args = searchArgs(sim, dir.file("Log.txt"));

@@ -27,6 +27,15 @@ bool isC1Control(std::string_view sequence) {
            static_cast<unsigned char>(sequence[1]) < 0xa0;
 }
 
+// Unicode's explicit directional marks, embeddings, overrides and isolates (UAX #9, 2.1-2.6).
+bool isBidiControl(std::string_view sequence) {
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(sequence[k]); };
+    if (sequence.size() == 2) return at(0) == 0xd8 && at(1) == 0x9c;  // U+061C
+    if (sequence.size() != 3 || at(0) != 0xe2) return false;
+    if (at(1) == 0x80) return at(2) == 0x8e || at(2) == 0x8f || (at(2) >= 0xaa && at(2) <= 0xae);
+    return at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9;
+}
+
 void appendHex(std::string& out, unsigned char byte) {
     out += "\\x";
     out += kHexDigits[byte >> 4];
@@ -53,9 +62,8 @@ std::string EscapeField(std::string_view text) {
         else if (byte == '\n') out += "\\n";
         else if (byte == '\r') out += "\\r";
         else if (byte < 0x20 || byte == kDelete || length == 0) appendHex(out, byte);
-        else if (isC1Control(text.substr(i, length))) {
-            appendHex(out, byte);
-            appendHex(out, static_cast<unsigned char>(text[i + 1]));
+        else if (isC1Control(text.substr(i, length)) || isBidiControl(text.substr(i, length))) {
+            for (std::size_t k = 0; k < length; ++k) appendHex(out, static_cast<unsigned char>(text[i + k]));
         } else {
             out.append(text.substr(i, length));
         }
