@@ -113,9 +113,9 @@ TEST(StartLanguage, TheListsStatesSpeakTheWindowsLanguage) {
         std::vector<std::string> english, chinese;  // columns 1, 6, 7 and 8
     };
     const Row kRows[] = {
-        {"00A1B2C3D4E1", {"No", "Connected", "Not connected", "Inserted, Bound, Dirty data"},
+        {"00A1B2C3D4E1", {"No", "Connected", "Not connected", "Card in, bound, dirty data"},
          {"否", "已连接", "未连接", "已插入已绑定存在脏数据"}},
-        {"00A1B2C3D4E2", {"Yes (attendance machine)", "Unknown", "Unknown", "Normal"},
+        {"00A1B2C3D4E2", {"Yes (terminal)", "Unknown", "Unknown", "Normal"},
          {"是(考勤机)", "未知", "未知", "正常"}},
     };
     auto statesOf = [&](const char* mac) {

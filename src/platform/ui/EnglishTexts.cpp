@@ -68,12 +68,13 @@ constexpr Entry kTexts[] = {
     {"设置设备编号和产品型号", "Device ID and Product Model"}, {"设备编号：", "Device ID:"}, {"(*必填)", "(*required)"},
     {"嵌入式设备编号：", "Embedded device ID:"}, {"产品型号：", "Product model:"},
     {"(格式：SV-XXXXX-XX..)", "(format: SV-XXXXX-XX..)"},
-    // the device list's states
-    {"否", "No"}, {"是(考勤机)", "Yes (attendance machine)"}, {"是(拍照IPC)", "Yes (photo IPC)"},
+    // the device list's states, short enough for the columns' widths; the TF card's parts are joined
+    // with ", " after the first
+    {"否", "No"}, {"是(考勤机)", "Yes (terminal)"}, {"是(拍照IPC)", "Yes (photo IPC)"},
     {"未知", "Unknown"}, {"已连接", "Connected"}, {"未连接", "Not connected"},
-    {"正常", "Normal"}, {"不正常", "Abnormal"}, {"未挂载未绑定", "Not mounted, not bound"},
-    {"不支持该功能", "Not supported"}, {"已插入", "Inserted"}, {"未插入", "Not inserted"}, {"未挂载", "Not mounted"},
-    {"已绑定", "Bound"}, {"未绑定", "Not bound"}, {"存在脏数据", "Dirty data"},
+    {"正常", "Normal"}, {"不正常", "Abnormal"}, {"未挂载未绑定", "Unmounted, unbound"},
+    {"不支持该功能", "Not supported"}, {"已插入", "Card in"}, {"未插入", "No card"}, {"未挂载", "Unmounted"},
+    {"已绑定", "bound"}, {"未绑定", "unbound"}, {"存在脏数据", "dirty data"},
 };
 // clang-format on
 
