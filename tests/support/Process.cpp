@@ -21,6 +21,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::vector<std::string> ChildEnvironment() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config == nullptr || *config == '\0') {
+        static const TempDir noSettings;
+        environment.push_back("XDG_CONFIG_HOME=" + noSettings.path());
+    }
+    return environment;
+}
+
 int spawn(const std::vector<std::string>& argv, int in, int out, int err, const std::string& workingDir) {
     const ChildExec program(argv);
     int pid = ::fork();
@@ -38,16 +48,6 @@ int spawn(const std::vector<std::string>& argv, int in, int out, int err, const 
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
-
-std::vector<std::string> ChildEnvironment() {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config == nullptr || *config == '\0') {
-        static const TempDir noSettings;
-        environment.push_back("XDG_CONFIG_HOME=" + noSettings.path());
-    }
-    return environment;
-}
 
 ChildExec::ChildExec(std::vector<std::string> argv) : m_argv(std::move(argv)), m_environment(ChildEnvironment()) {
     for (auto& a : m_argv) m_args.push_back(a.data());

@@ -9,12 +9,10 @@ namespace testsupport {
 
 std::string BinPath(const std::string& name);  // build/bin/NAME
 
-// The environment of the programs a test starts: the test's own, with the settings folder the
-// test names (XDG_CONFIG_HOME), else an empty one of the test's; never the developer's own.
-std::vector<std::string> ChildEnvironment();
-
-// A program ready to take over a forked child: its arguments and environment (ChildEnvironment)
-// are made before the fork, so that the child allocates nothing.
+// A program ready to take over a forked child: its arguments and environment are made before the
+// fork, so that the child allocates nothing. The environment is the test's own, with the settings
+// folder the test names (XDG_CONFIG_HOME), else an empty one of the test's: the programs a test
+// starts never read the developer's own settings file.
 class ChildExec {
 public:
     explicit ChildExec(std::vector<std::string> argv);
