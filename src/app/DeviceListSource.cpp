@@ -29,12 +29,11 @@ std::string DeviceListSource::cell(std::size_t row, std::size_t column) const {
 
 // Asked at each drawing, so a language switch shows at once.
 std::string DeviceListSource::shownCell(std::size_t row, std::size_t column) const {
-    std::string text = cell(row, column);
-    if (!platform::ui::EnglishWindowTexts || row >= rowCount()) return text;
+    if (!platform::ui::EnglishWindowTexts || row >= rowCount()) return cell(row, column);
     switch (column) {
         case discovery::kColAttendanceKind:
         case discovery::kColServerLink:
-        case discovery::kColRs485: return platform::ui::WindowText(text);
+        case discovery::kColRs485: return platform::ui::WindowText(cell(row, column));
         case discovery::kColTfStatus: {
             const discovery::DeviceRecord& record = recordOf(row);
             std::string english;
@@ -42,7 +41,7 @@ std::string DeviceListSource::shownCell(std::size_t row, std::size_t column) con
                 english += (english.empty() ? "" : ", ") + platform::ui::WindowText(part);
             return english;
         }
-        default: return text;
+        default: return cell(row, column);
     }
 }
 

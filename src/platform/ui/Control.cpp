@@ -97,9 +97,9 @@ std::string ListView::cell(std::size_t row, std::size_t column) const {
 }
 
 std::string ListView::shownCell(std::size_t row, std::size_t column) const {
+    if (!source || row >= source->rowCount() || column >= columns.size()) return cell(row, column);
     // a cell a handler changed shows as it was set
-    if (!source || row >= source->rowCount() || column >= columns.size() || changedCells.count({row, column}))
-        return cell(row, column);
+    if (auto changed = changedCells.find({row, column}); changed != changedCells.end()) return changed->second;
     return source->shownCell(row, column);
 }
 
